@@ -1,0 +1,1 @@
+#include "vessel_api.h"
