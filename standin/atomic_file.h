@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace standin {
+
+// Writes the whole text to a temporary file beside `path`, then renames it
+// over `path`: a reader sees the old file or the new one, never half of one.
+// On failure nothing at `path` changes and `error` says why.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
+}  // namespace standin

@@ -1,0 +1,159 @@
+// The host's global functions as the stand-in host implements them.
+#include <cmath>
+#include <cstring>
+
+#include "host.h"
+#include "vessel_state.h"
+
+using namespace standin;
+
+namespace {
+
+// Trace entry of a global call made while a module runs.
+std::optional<std::size_t> Begin(Host& host, const char* call, const JsonArray& args) {
+    if (!host.CallTrace().enabled) return std::nullopt;
+    return host.CallTrace().Begin(host.SimTime(), host.TraceVessel(nullptr), call, args.Str());
+}
+
+void Ret(Host& host, std::optional<std::size_t> entry, std::string json) {
+    if (entry) host.CallTrace()[*entry].ret = std::move(json);
+}
+
+}  // namespace
+
+MESHHANDLE oapiLoadMeshGlobal(const char* name) {
+    Host& host = Host::Current();
+    const auto entry = Begin(host, "oapiLoadMeshGlobal", JsonArray().Add(std::string_view(name ? name : "")));
+    if (!name) {
+        host.RecordFault("oapiLoadMeshGlobal", "null mesh name");
+        return nullptr;
+    }
+    MESHHANDLE mesh = host.LoadMesh(name);
+    Ret(host, entry, host.HandleJson(mesh));
+    return mesh;
+}
+
+OBJHANDLE oapiCreateVessel(const char* name, const char* className, const VESSELSTATUS& status) {
+    Host& host = Host::Current();
+    const auto entry = Begin(host, "oapiCreateVessel",
+                             JsonArray()
+                                 .Add(std::string_view(name ? name : ""))
+                                 .Add(std::string_view(className ? className : ""))
+                                 .AddRaw(StatusJson(host, status)));
+    if (!name || !className) {
+        host.RecordFault("oapiCreateVessel", "null name or class");
+        return nullptr;
+    }
+    // Vessel names are unique in the host: a taken name gets a number.
+    std::string unique = name;
+    for (int n = 2; host.FindVessel(unique); ++n) unique = std::string(name) + " " + std::to_string(n);
+    HostVessel& vessel = host.CreateVessel(unique, className, &status);
+    Ret(host, entry, host.HandleJson(vessel.handle));
+    if (host.onVesselCreated) host.onVesselCreated(vessel);
+    return vessel.handle;
+}
+
+double oapiGetTimeAcceleration() {
+    Host& host = Host::Current();
+    const auto entry = Begin(host, "oapiGetTimeAcceleration", JsonArray());
+    const double factor = host.TimeAcceleration();
+    Ret(host, entry, JsonNumber(factor));
+    return factor;
+}
+
+void oapiSetTimeAcceleration(double factor) {
+    Host& host = Host::Current();
+    Begin(host, "oapiSetTimeAcceleration", JsonArray().Add(factor));
+    if (!(factor > 0.0) || !std::isfinite(factor)) {
+        host.RecordFault("oapiSetTimeAcceleration", "time acceleration must be a positive number");
+        return;
+    }
+    const double before = host.TimeAcceleration();
+    host.SetTimeAcceleration(factor);
+    if (host.onTimeAcceleration && before != factor) host.onTimeAcceleration(before, factor);
+}
+
+char* oapiDebugString() {
+    Host& host = Host::Current();
+    const auto entry = Begin(host, "oapiDebugString", JsonArray());
+    // The trace shows the text as it stands when the asking entry point returns.
+    if (entry) {
+        if (Host::RunningScope* scope = host.Scope()) scope->debugTextReads.push_back(*entry);
+    }
+    return host.DebugText();
+}
+
+bool oapiAcceptDelayedKey(char key, double delay) {
+    Host& host = Host::Current();
+    const auto entry = Begin(host, "oapiAcceptDelayedKey", JsonArray().Add(static_cast<int>(static_cast<unsigned char>(key))).Add(delay));
+    const bool accepted = host.AcceptDelayedKey(static_cast<unsigned char>(key), delay);
+    Ret(host, entry, accepted ? "true" : "false");
+    return accepted;
+}
+
+bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line) {
+    Host& host = Host::Current();
+    const auto entry = Begin(host, "oapiReadScenario_nextline", JsonArray().AddRaw(host.HandleJson(scenario)));
+    HostVessel* vessel = host.Running();
+    if (!host.LiveSlot("oapiReadScenario_nextline", scenario, HandleKind::File) || !vessel) {
+        Ret(host, entry, "false");
+        return false;
+    }
+    if (vessel->scenarioNext >= vessel->scenarioLines.size()) {
+        Ret(host, entry, "false");
+        return false;
+    }
+    vessel->scenarioLine = vessel->scenarioLines[vessel->scenarioNext++];
+    line = vessel->scenarioLine.data();
+    if (entry) {
+        std::string text;
+        AppendJson(text, std::string_view(vessel->scenarioLine));
+        host.CallTrace()[*entry].out = std::move(text);
+    }
+    Ret(host, entry, "true");
+    return true;
+}
+
+void oapiWriteScenario_int(FILEHANDLE scenario, const char* key, int value) {
+    Host& host = Host::Current();
+    Begin(host, "oapiWriteScenario_int",
+          JsonArray().AddRaw(host.HandleJson(scenario)).Add(std::string_view(key ? key : "")).Add(value));
+    if (!host.LiveSlot("oapiWriteScenario_int", scenario, HandleKind::File)) return;
+    if (!key || !host.scenarioOutput) {
+        host.RecordFault("oapiWriteScenario_int", key ? "no scenario is being written" : "null key");
+        return;
+    }
+    host.scenarioOutput->push_back(std::string(key) + " " + std::to_string(value));
+}
+
+// Induced drag of a finite wing: cl² / (π A e).
+double oapiGetInducedDrag(double cl, double aspectRatio, double efficiency) {
+    Host& host = Host::Current();
+    const auto entry = host.Options().traceAero
+                           ? Begin(host, "oapiGetInducedDrag", JsonArray().Add(cl).Add(aspectRatio).Add(efficiency))
+                           : std::nullopt;
+    const double cd = cl * cl / (3.141592653589793 * aspectRatio * efficiency);
+    Ret(host, entry, JsonNumber(cd));
+    return cd;
+}
+
+// Wave drag: none below M1, rising as a sine quarter-wave to cmax at M2, cmax up
+// to M3, then falling off as cmax·sqrt((M3² − 1)/(M² − 1)) above M3.
+double oapiGetWaveDrag(double mach, double m1, double m2, double m3, double cmax) {
+    Host& host = Host::Current();
+    const auto entry = host.Options().traceAero
+                           ? Begin(host, "oapiGetWaveDrag", JsonArray().Add(mach).Add(m1).Add(m2).Add(m3).Add(cmax))
+                           : std::nullopt;
+    double cd;
+    if (!(mach > m1)) {
+        cd = 0.0;
+    } else if (mach < m2) {
+        cd = cmax * std::sin(0.5 * 3.141592653589793 * (mach - m1) / (m2 - m1));
+    } else if (mach <= m3) {
+        cd = cmax;
+    } else {
+        cd = cmax * std::sqrt((m3 * m3 - 1.0) / (mach * mach - 1.0));
+    }
+    Ret(host, entry, JsonNumber(cd));
+    return cd;
+}

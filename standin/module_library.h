@@ -1,0 +1,47 @@
+// A vessel module loaded at run time by file name and reached only through
+// its exported entry points, as the simulator reaches it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vessel_api.h"
+
+namespace standin {
+
+struct ModuleEntryPoints {
+    VESSEL* (*init)(OBJHANDLE vessel, int flightModel);
+    void (*exit)(VESSEL* instance);
+    void (*setClassCaps)(VESSEL* instance, FILEHANDLE classFile);
+    void (*postCreation)(VESSEL* instance);
+    void (*timestep)(VESSEL* instance, double simTime);
+    int (*consumeKey)(VESSEL* instance, const char* keystate);
+    void (*loadStateEx)(VESSEL* instance, FILEHANDLE scenario, void* status);
+    void (*saveState)(VESSEL* instance, FILEHANDLE scenario);
+};
+
+class ModuleLibrary {
+public:
+    // Loads `name` (without prefix or suffix) from the folder that holds the
+    // host library; null with `error` set when it is missing or lacks an entry point.
+    static std::unique_ptr<ModuleLibrary> Load(const std::string& name, std::string& error);
+    ~ModuleLibrary();
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+    const std::string& Name() const { return name_; }
+    const ModuleEntryPoints& Entry() const { return entry_; }
+
+    // The folder that modules are loaded from, with a trailing separator.
+    static std::string Folder();
+    // The platform's file name of a module.
+    static std::string FileName(const std::string& name);
+
+private:
+    ModuleLibrary() = default;
+    std::string name_;
+    void* library_ = nullptr;
+    ModuleEntryPoints entry_{};
+};
+
+}  // namespace standin
