@@ -53,5 +53,6 @@ private:
     void DefineServiceModuleRcs();
     void DefineCapsuleRcs();
     void Separate(int mode);
+    void UpdateTouchdownReadout();
     void ShowTouchdownSpeed(double speed);
 };
