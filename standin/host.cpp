@@ -130,6 +130,15 @@ void Host::InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* 
     entry.postCreation(vessel.instance);
 }
 
+HostVessel& Host::CreateBareVessel(const std::string& name) {
+    auto owned = std::make_unique<HostVessel>();
+    owned->name = name;
+    owned->flightModel = options_.flightModel;
+    owned->handle = handles_.Add<OBJHANDLE>(HandleKind::Vessel, owned.get(), owned.get());
+    vessels_.push_back(std::move(owned));
+    return *vessels_.back();
+}
+
 HostVessel* Host::FindVessel(std::string_view name) {
     for (auto& vessel : vessels_) {
         if (vessel->name == name) return vessel.get();
@@ -325,6 +334,7 @@ const T* LiveObject(HandleTable& handles, Handle handle) {
 const Tank* Host::FindTank(PROPELLANT_HANDLE tank) const {
     return LiveObject<Tank>(const_cast<HandleTable&>(handles_), tank);
 }
+Tank* Host::MutableTank(PROPELLANT_HANDLE tank) { return const_cast<Tank*>(FindTank(tank)); }
 const Thruster* Host::FindThruster(THRUSTER_HANDLE thruster) const {
     return LiveObject<Thruster>(const_cast<HandleTable&>(handles_), thruster);
 }

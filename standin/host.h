@@ -99,6 +99,9 @@ public:
     HostVessel* FindVessel(std::string_view name);
     HostVessel& Vessel(std::string_view name);  // the vessel, which must exist
     const std::vector<std::unique_ptr<HostVessel>>& Vessels() const { return vessels_; }
+    // A vessel record without a module, for tests that construct a module's
+    // instance on its handle themselves.
+    HostVessel& CreateBareVessel(const std::string& name);
     void DestroyVessel(std::string_view name);
     void DestroyAll();
 
@@ -133,6 +136,7 @@ public:
 
     // Objects behind handles; null when the handle is null, unknown or gone.
     const Tank* FindTank(PROPELLANT_HANDLE tank) const;
+    Tank* MutableTank(PROPELLANT_HANDLE tank);  // for tests that drain or fill a tank
     const Thruster* FindThruster(THRUSTER_HANDLE thruster) const;
     const ThrusterGroup* FindGroup(THGROUP_HANDLE group) const;
     const std::string* MeshName(MESHHANDLE mesh) const;
