@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "vessel_classes.h"
+#include "vessel_state.h"
 
 namespace standin {
 
@@ -60,7 +61,8 @@ const ModuleLibrary* Host::ModuleForClass(const std::string& className) {
 }
 
 HostVessel& Host::CreateVessel(const std::string& name, const std::string& className, const VESSELSTATUS* status,
-                               const std::vector<std::string>* scenarioBlock) {
+                               const std::vector<std::string>* scenarioBlock,
+                               const std::vector<int>* scenarioLineNumbers) {
     auto owned = std::make_unique<HostVessel>();
     HostVessel& vessel = *owned;
     vessel.name = name;
@@ -76,14 +78,15 @@ HostVessel& Host::CreateVessel(const std::string& name, const std::string& class
     vessel.handle = handles_.Add<OBJHANDLE>(HandleKind::Vessel, &vessel, &vessel);
     vessels_.push_back(std::move(owned));
     if (vessel.module) {
-        InitModuleVessel(vessel, scenarioBlock);
+        InitModuleVessel(vessel, scenarioBlock, scenarioLineNumbers);
     } else if (const VesselClass* passive = FindVesselClass(className)) {
         ApplyPassiveClass(*passive, vessel.definition);
     }
     return vessel;
 }
 
-void Host::InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* scenarioBlock) {
+void Host::InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* scenarioBlock,
+                            const std::vector<int>* scenarioLineNumbers) {
     const ModuleEntryPoints& entry = vessel.module->Entry();
     RunningScope running(*this, &vessel);
     {
@@ -107,8 +110,10 @@ void Host::InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* 
                      JsonArray().AddRaw(InstanceJson(vessel.instance)).AddRaw(HandleJson(classFile)).Str());
     }
     entry.setClassCaps(vessel.instance, classFile);
+    CloseFile(classFile);
     if (scenarioBlock) {
         vessel.scenarioLines = *scenarioBlock;
+        vessel.scenarioLineNumbers = scenarioLineNumbers ? *scenarioLineNumbers : std::vector<int>{};
         vessel.scenarioNext = 0;
         const FILEHANDLE scenario = NewFileHandle();
         const FILEHANDLE statusRecord = NewFileHandle();
@@ -121,8 +126,13 @@ void Host::InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* 
                              .Str());
         }
         entry.loadStateEx(vessel.instance, scenario, statusRecord);
+        CloseFile(scenario);
+        CloseFile(statusRecord);
         vessel.scenarioLines.clear();
-        if (afterLoadState) afterLoadState(vessel);
+        // The module has built the configuration that the saved state belongs to.
+        ApplySavedState(*this, vessel);
+        vessel.scenarioLineNumbers.clear();
+        vessel.scenarioNext = 0;
     }
     if (trace_.enabled) {
         trace_.Begin(simTime_, &vessel.name, "ovcPostCreation", JsonArray().AddRaw(InstanceJson(vessel.instance)).Str());
@@ -137,6 +147,21 @@ HostVessel& Host::CreateBareVessel(const std::string& name) {
     owned->handle = handles_.Add<OBJHANDLE>(HandleKind::Vessel, owned.get(), owned.get());
     vessels_.push_back(std::move(owned));
     return *vessels_.back();
+}
+
+FILEHANDLE Host::NewFileHandle() { return handles_.Add<FILEHANDLE>(HandleKind::File, nullptr, {}); }
+
+void Host::CloseFile(FILEHANDLE file) {
+    if (Slot* slot = handles_.Find(file)) slot->alive = false;
+}
+
+HostVessel* Host::Focus() {
+    HostVessel* named = FindVessel(focus_);
+    if (named && named->instance) return named;
+    for (auto& vessel : vessels_) {
+        if (vessel->instance) return vessel.get();
+    }
+    return nullptr;
 }
 
 HostVessel* Host::FindVessel(std::string_view name) {
@@ -213,6 +238,19 @@ void Host::SaveState(HostVessel& vessel, FILEHANDLE scenario) {
     vessel.module->Entry().saveState(vessel.instance, scenario);
 }
 
+void Host::SaveStateLines(HostVessel& vessel, std::vector<std::string>& lines) {
+    if (!vessel.instance) {
+        WriteStateLines(*this, vessel, lines);
+        return;
+    }
+    std::vector<std::string>* const previous = scenarioOutput;
+    scenarioOutput = &lines;
+    const FILEHANDLE file = NewFileHandle();
+    SaveState(vessel, file);
+    CloseFile(file);
+    scenarioOutput = previous;
+}
+
 void Host::HoldKeys(std::vector<unsigned char> keys, double from, int frames) {
     heldKeys_.push_back(HeldKeys{std::move(keys), from, frames});
 }
@@ -223,7 +261,6 @@ void Host::RunFrame() {
     simTime_ += step;
     realTime_ += options_.dt;
 
-    // Keys go to the focus vessel, the first vessel that has a module.
     keyState_.fill(0);
     bool anyDown = false;
     for (HeldKeys& held : heldKeys_) {
@@ -233,14 +270,10 @@ void Host::RunFrame() {
             anyDown = true;
         }
     }
-    if (anyDown) {
-        for (auto& vessel : vessels_) {
-            if (vessel->instance) {
-                const int taken = ConsumeKey(*vessel, keyState_.data());
-                if (onKey) onKey(*vessel, keyState_.data(), taken);
-                break;
-            }
-        }
+    HostVessel* focus = anyDown ? Focus() : nullptr;
+    if (focus) {
+        const int taken = ConsumeKey(*focus, keyState_.data());
+        if (onKey) onKey(*focus, keyState_.data(), taken);
     }
 
     // A time step may create vessels; those get their first step next frame.

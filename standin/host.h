@@ -55,17 +55,27 @@ struct HostVessel {
     double angleOfAttackOffset = 0.0;  // degrees, the held attitude's offset from the airspeed
     std::optional<Touchdown> touchdown;
 
-    // Tank masses (kg) and group levels from the vessel's state lines, by
-    // index in creation order; the host applies them once the module has
-    // read its block and so has built the configuration they belong to.
+    // Position, tank masses (kg) and group levels from the vessel's state
+    // lines (by index in creation order), and the file lines they came from;
+    // the host applies them once the module has read its block and so has
+    // built the configuration they belong to.
+    std::optional<VECTOR3> savedPosition;
     std::vector<std::pair<int, double>> savedTankMasses;
     std::vector<std::pair<int, double>> savedGroupLevels;
+    int savedTankMassesLine = 0;
+    int savedGroupLevelsLine = 0;
 
-    // Scenario block being read by the module: lines and read position.
+    // Scenario block being read: lines and read position.
     std::vector<std::string> scenarioLines;
     std::vector<int> scenarioLineNumbers;  // in the file, for messages; may be empty
     std::size_t scenarioNext = 0;
     std::string scenarioLine;  // the line handed out last, kept alive for the module
+
+    // File line number of the block line read last; 0 where unknown.
+    int ScenarioLineNumber() const {
+        return scenarioNext > 0 && scenarioNext <= scenarioLineNumbers.size() ? scenarioLineNumbers[scenarioNext - 1]
+                                                                              : 0;
+    }
 };
 
 struct HostOptions {
@@ -92,10 +102,13 @@ public:
     static Host& Current();
 
     // Vessels. A class with a module is created through its entry points in
-    // the host's calling order; any other class is a passive body.
+    // the host's calling order, and reads `scenarioBlock` if given (with the
+    // file's line numbers of its lines, for messages); any other class is a
+    // passive body.
     HostVessel& CreateVessel(const std::string& name, const std::string& className,
                              const VESSELSTATUS* status = nullptr,
-                             const std::vector<std::string>* scenarioBlock = nullptr);
+                             const std::vector<std::string>* scenarioBlock = nullptr,
+                             const std::vector<int>* scenarioLineNumbers = nullptr);
     HostVessel* FindVessel(std::string_view name);
     HostVessel& Vessel(std::string_view name);  // the vessel, which must exist
     const std::vector<std::unique_ptr<HostVessel>>& Vessels() const { return vessels_; }
@@ -110,17 +123,26 @@ public:
     int ConsumeKey(HostVessel& vessel, const char* keystate);
     void SaveState(HostVessel& vessel, FILEHANDLE scenario);
 
+    // The lines of a vessel's scenario block: a module vessel's through
+    // ovcSaveState, a passive body's the host's own state lines.
+    void SaveStateLines(HostVessel& vessel, std::vector<std::string>& lines);
+
     // One frame: keys, then every module vessel's time step.
     void RunFrame();
     // Holds keys down from simulation time `from` for a number of frames.
     static constexpr int kKeyHoldFrames = 5;
     void HoldKeys(std::vector<unsigned char> keys, double from, int frames = kKeyHoldFrames);
 
-    // Hooks: the flight physics that advances every vessel by a step (s), the
-    // scenario's own work after a module read its block, and a watcher of
-    // key presses (the vessel, the key state, what the module answered).
+    // The vessel that gets the keyboard: the one named, while it exists and
+    // has a module instance, else the first vessel that has one.
+    void SetFocus(std::string name) { focus_ = std::move(name); }
+    const std::string& FocusName() const { return focus_; }
+    HostVessel* Focus();
+
+    // Hooks: the flight physics that advances every vessel by a step (s), and
+    // a watcher of key presses (the vessel, the key state, what the module
+    // answered).
     std::function<void(Host&, double)> physics;
-    std::function<void(HostVessel&)> afterLoadState;
     std::function<void(HostVessel&, const char*, int)> onKey;
     std::function<void(HostVessel&)> onVesselCreated;
     std::function<void(double before, double after)> onTimeAcceleration;
@@ -167,7 +189,10 @@ public:
     const std::string* TraceVessel(const HostVessel* fallback) const;
     HostVessel* Running() const { return running_; }
     MESHHANDLE LoadMesh(const char* name);
-    FILEHANDLE NewFileHandle() { return handles_.Add<FILEHANDLE>(HandleKind::File, nullptr, {}); }
+    // Out of line: GCC's inlining of the handle table's variant into callers
+    // raises a false maybe-uninitialized warning.
+    FILEHANDLE NewFileHandle();
+    void CloseFile(FILEHANDLE file);  // a file handle is good for the one entry point it was handed to
     bool AcceptDelayedKey(unsigned char key, double delay);
     const ModuleLibrary* ModuleForClass(const std::string& className);
 
@@ -193,7 +218,8 @@ public:
     RunningScope* Scope() const { return scope_; }
 
 private:
-    void InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* scenarioBlock);
+    void InitModuleVessel(HostVessel& vessel, const std::vector<std::string>* scenarioBlock,
+                          const std::vector<int>* scenarioLineNumbers);
 
     HostOptions options_;
     HandleTable handles_;
@@ -207,6 +233,7 @@ private:
     std::uint32_t instancesIssued_ = 0;
     OBJHANDLE earth_;
     HostVessel* running_ = nullptr;
+    std::string focus_;
     RunningScope* scope_ = nullptr;
     double simTime_ = 0.0;
     double realTime_ = 0.0;

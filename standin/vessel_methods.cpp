@@ -75,23 +75,6 @@ void Kill(Host& host, const void* handle) {
     }
 }
 
-// A thruster's level is the highest level of the groups that hold it.
-void UpdateThrusterLevels(Host& host, VesselDefinition& definition) {
-    for (THRUSTER_HANDLE handle : definition.thrusters) {
-        if (Slot* slot = host.Handles().Find(handle)) std::get<Thruster>(slot->object).level = 0.0;
-    }
-    for (THGROUP_HANDLE handle : definition.groups) {
-        const auto& group = std::get<ThrusterGroup>(host.Handles().Find(handle)->object);
-        for (THRUSTER_HANDLE member : group.members) {
-            Slot* slot = host.Handles().Find(member);
-            if (slot && slot->alive) {
-                auto& thruster = std::get<Thruster>(slot->object);
-                thruster.level = std::max(thruster.level, group.level);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 VESSEL::VESSEL(OBJHANDLE vessel, int flightModel) : vessel_(vessel), flightModel_(flightModel) {}
@@ -438,12 +421,9 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
         return;
     }
     HostVessel* vessel = call.vessel();
-    if (vessel && !ParseStateLine(host, *vessel, line)) {
-        const std::size_t read = vessel->scenarioNext;
-        const int number = read > 0 && read <= vessel->scenarioLineNumbers.size()
-                               ? vessel->scenarioLineNumbers[read - 1]
-                               : 0;
-        host.scenarioErrors.push_back({number, "not a state line: " + std::string(line)});
+    std::string fault;
+    if (vessel && !ParseStateLine(host, *vessel, line, &fault)) {
+        host.scenarioErrors.push_back({vessel->ScenarioLineNumber(), std::move(fault)});
     }
 }
 

@@ -1,7 +1,10 @@
 #include "vessel_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <variant>
 
 #include "attitude.h"
 #include "host.h"
@@ -48,52 +51,153 @@ std::string StatusJson(Host& host, const VESSELSTATUS& s) {
 
 namespace {
 
+// Each reader changes its field only when the whole line reads.
 bool ReadVector(TextFields& fields, VECTOR3& v) {
-    return fields.Number(v.x) && fields.Number(v.y) && fields.Number(v.z) && fields.AtEnd();
+    VECTOR3 read;
+    if (!(fields.Number(read.x) && fields.Number(read.y) && fields.Number(read.z) && fields.AtEnd())) return false;
+    v = read;
+    return true;
 }
 
-bool ReadValue(TextFields& fields, double& value) { return fields.Number(value) && fields.AtEnd(); }
+bool ReadValue(TextFields& fields, double& value) {
+    double read;
+    if (!(fields.Number(read) && fields.AtEnd())) return false;
+    value = read;
+    return true;
+}
 
 bool ReadOptional(TextFields& fields, std::optional<double>& value) {
-    double number;
-    if (!ReadValue(fields, number)) return false;
-    value = number;
+    double read;
+    if (!ReadValue(fields, read)) return false;
+    value = read;
     return true;
 }
 
 // "INDEX:VALUE ..." pairs into a list, indices from 0.
 bool ReadIndexed(TextFields& fields, std::vector<std::pair<int, double>>& list) {
-    list.clear();
+    std::vector<std::pair<int, double>> read;
     while (!fields.AtEnd()) {
         int index;
         double value;
         if (!fields.IndexedNumber(index, value) || index < 0) return false;
-        list.emplace_back(index, value);
+        read.emplace_back(index, value);
     }
+    list = std::move(read);
     return true;
+}
+
+// The host's state lines: the key and what its values must be.
+enum class StateKey { Status, Position, Velocity, AngleOfAttack, Altitude, Airspeed, Pressure, TankMasses, GroupLevels };
+struct StateLineForm {
+    std::string_view key;
+    StateKey which;
+    const char* expects;
+};
+constexpr StateLineForm kStateLines[] = {
+    {"STATUS", StateKey::Status, "Flying or Landed"},
+    {"POS", StateKey::Position, "three finite numbers (m)"},
+    {"VEL", StateKey::Velocity, "three finite numbers (m/s)"},
+    {"AOA", StateKey::AngleOfAttack, "one finite number (degrees)"},
+    {"ALT", StateKey::Altitude, "one finite number (m)"},
+    {"AIRSPEED", StateKey::Airspeed, "one finite number (m/s)"},
+    {"PRESSURE", StateKey::Pressure, "one finite number (Pa)"},
+    {"PRPMASS", StateKey::TankMasses, "INDEX:KG pairs"},
+    {"GRPLEVEL", StateKey::GroupLevels, "INDEX:LEVEL pairs"},
+};
+
+bool ReadStatus(TextFields& fields, bool& landed) {
+    const std::string_view word = fields.Word();
+    if (!fields.AtEnd() || (word != "Flying" && word != "Landed")) return false;
+    landed = word == "Landed";
+    return true;
+}
+
+bool ReadState(StateKey which, TextFields& fields, HostVessel& vessel) {
+    switch (which) {
+        case StateKey::Status: return ReadStatus(fields, vessel.state.landed);
+        case StateKey::Position:
+            if (!ReadVector(fields, vessel.state.position)) return false;
+            vessel.savedPosition = vessel.state.position;
+            return true;
+        case StateKey::Velocity: return ReadVector(fields, vessel.state.velocity);
+        case StateKey::AngleOfAttack: return ReadValue(fields, vessel.angleOfAttackOffset);
+        case StateKey::Altitude: return ReadOptional(fields, vessel.environment.altitude);
+        case StateKey::Airspeed: return ReadOptional(fields, vessel.environment.airspeed);
+        case StateKey::Pressure: return ReadOptional(fields, vessel.environment.pressure);
+        case StateKey::TankMasses:
+            vessel.savedTankMassesLine = vessel.ScenarioLineNumber();
+            return ReadIndexed(fields, vessel.savedTankMasses);
+        case StateKey::GroupLevels:
+            vessel.savedGroupLevelsLine = vessel.ScenarioLineNumber();
+            return ReadIndexed(fields, vessel.savedGroupLevels);
+    }
+    return false;
 }
 
 }  // namespace
 
-bool ParseStateLine(Host& host, HostVessel& vessel, std::string_view line) {
+bool ParseStateLine(Host& host, HostVessel& vessel, std::string_view line, std::string* fault) {
     (void)host;
     TextFields fields(line);
     const std::string_view key = fields.Word();
-    if (key == "STATUS") {
-        const std::string_view word = fields.Word();
-        if (!fields.AtEnd() || (word != "Flying" && word != "Landed")) return false;
-        vessel.state.landed = word == "Landed";
-        return true;
+    for (const StateLineForm& form : kStateLines) {
+        if (key != form.key) continue;
+        if (ReadState(form.which, fields, vessel)) return true;
+        if (fault) *fault = std::string(key) + " expects " + form.expects + ": " + std::string(line);
+        return false;
     }
-    if (key == "POS") return ReadVector(fields, vessel.state.position);
-    if (key == "VEL") return ReadVector(fields, vessel.state.velocity);
-    if (key == "AOA") return ReadValue(fields, vessel.angleOfAttackOffset);
-    if (key == "ALT") return ReadOptional(fields, vessel.environment.altitude);
-    if (key == "AIRSPEED") return ReadOptional(fields, vessel.environment.airspeed);
-    if (key == "PRESSURE") return ReadOptional(fields, vessel.environment.pressure);
-    if (key == "PRPMASS") return ReadIndexed(fields, vessel.savedTankMasses);
-    if (key == "GRPLEVEL") return ReadIndexed(fields, vessel.savedGroupLevels);
+    if (fault) *fault = "not a state line: " + std::string(line);
     return false;
+}
+
+void UpdateThrusterLevels(Host& host, VesselDefinition& definition) {
+    for (THRUSTER_HANDLE handle : definition.thrusters) {
+        if (Slot* slot = host.Handles().Find(handle)) std::get<Thruster>(slot->object).level = 0.0;
+    }
+    for (THGROUP_HANDLE handle : definition.groups) {
+        const auto& group = std::get<ThrusterGroup>(host.Handles().Find(handle)->object);
+        for (THRUSTER_HANDLE member : group.members) {
+            Slot* slot = host.Handles().Find(member);
+            if (slot && slot->alive) {
+                auto& thruster = std::get<Thruster>(slot->object);
+                thruster.level = std::max(thruster.level, group.level);
+            }
+        }
+    }
+}
+
+void ApplySavedState(Host& host, HostVessel& vessel) {
+    if (vessel.savedPosition) vessel.state.position = *vessel.savedPosition;
+    vessel.savedPosition.reset();
+    VesselDefinition& d = vessel.definition;
+    const auto fail = [&](int line, std::string what) { host.scenarioErrors.push_back({line, std::move(what)}); };
+    for (const auto& [index, mass] : vessel.savedTankMasses) {
+        Slot* slot = index < static_cast<int>(d.tanks.size()) ? host.Handles().Find(d.tanks[index]) : nullptr;
+        Tank* tank = slot && slot->alive ? std::get_if<Tank>(&slot->object) : nullptr;
+        if (!tank) {
+            fail(vessel.savedTankMassesLine, "PRPMASS: the vessel has no tank " + std::to_string(index));
+        } else if (!(mass >= 0.0 && mass <= tank->maxMass)) {
+            fail(vessel.savedTankMassesLine, "PRPMASS: tank " + std::to_string(index) + " holds 0 to " +
+                                                 JsonNumber(tank->maxMass) + " kg, not " + JsonNumber(mass));
+        } else {
+            tank->mass = mass;
+        }
+    }
+    for (const auto& [index, level] : vessel.savedGroupLevels) {
+        Slot* slot = index < static_cast<int>(d.groups.size()) ? host.Handles().Find(d.groups[index]) : nullptr;
+        ThrusterGroup* group = slot && slot->alive ? std::get_if<ThrusterGroup>(&slot->object) : nullptr;
+        if (!group) {
+            fail(vessel.savedGroupLevelsLine, "GRPLEVEL: the vessel has no thruster group " + std::to_string(index));
+        } else if (!(level >= 0.0 && level <= 1.0)) {
+            fail(vessel.savedGroupLevelsLine, "GRPLEVEL: group " + std::to_string(index) +
+                                                  " takes a level from 0 to 1, not " + JsonNumber(level));
+        } else {
+            group->level = level;
+        }
+    }
+    UpdateThrusterLevels(host, d);
+    vessel.savedTankMasses.clear();
+    vessel.savedGroupLevels.clear();
 }
 
 void WriteStateLines(Host& host, const HostVessel& vessel, std::vector<std::string>& lines) {

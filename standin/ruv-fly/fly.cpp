@@ -1,0 +1,91 @@
+#include "fly.h"
+
+#include <exception>
+
+#include "fly_options.h"
+#include "host.h"
+#include "program_folder.h"
+#include "report.h"
+#include "scenario_file.h"
+
+namespace ruv_fly {
+
+namespace {
+
+bool AllLanded(const standin::Host& host) {
+    for (const auto& vessel : host.Vessels()) {
+        if (!vessel->state.landed) return false;
+    }
+    return true;
+}
+
+// Frames until --frames or --until says stop, or by default until every
+// vessel has landed or the time limit has passed. Returns the frames run.
+std::int64_t Fly(standin::Host& host, const FlyOptions& options) {
+    const double start = host.SimTime();
+    std::int64_t frames = 0;
+    while (true) {
+        if (options.frames && frames >= *options.frames) break;
+        if (options.until && host.SimTime() >= *options.until) break;
+        if (!options.frames && !options.until && (AllLanded(host) || host.SimTime() - start >= kTimeLimit)) break;
+        host.RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
+    standin::HostOptions hostOptions;
+    hostOptions.flightModel = options.flightModel;
+    hostOptions.dt = options.dt;
+    hostOptions.trace = !options.trace.empty();
+    hostOptions.traceAero = options.traceAero;
+    standin::Host host(hostOptions);
+
+    const std::string scenario = options.scenario.empty() ? BundledScenario() : options.scenario;
+    std::string error;
+    if (!standin::LoadScenarioFile(host, scenario, error)) {
+        err << "ruv-fly: " << error << "\n";
+        return kExitUsage;
+    }
+    if (options.warp) host.SetTimeAcceleration(*options.warp);
+    for (const KeyPress& press : options.presses) host.HoldKeys(press.keys, press.time);
+
+    const double start = host.SimTime();
+    const std::int64_t frames = Fly(host, options);
+    PrintReport(host, scenario, frames, start, out);
+
+    int status = host.Faults().empty() ? kExitOk : kExitFaults;
+    // Outputs only now, each whole or not at all.
+    if (!options.trace.empty() && !host.CallTrace().WriteFile(options.trace, error)) {
+        err << "ruv-fly: --trace: " << error << "\n";
+        status = kExitFaults;
+    }
+    if (!options.save.empty() && !standin::SaveScenarioFile(host, options.save, error)) {
+        err << "ruv-fly: --save: " << error << "\n";
+        status = kExitFaults;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string BundledScenario() { return ProgramFolder() + RUV_SCENARIO_DIR "/return.scn"; }
+
+int RunFly(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+    FlyOptions options;
+    std::string text;
+    switch (ParseFlyOptions(argc, argv, options, text)) {
+        case ParseOutcome::Help: out << text; return kExitOk;
+        case ParseOutcome::Error: err << text << "\n"; return kExitUsage;
+        case ParseOutcome::Run: break;
+    }
+    try {
+        return Run(options, out, err);
+    } catch (const std::exception& e) {
+        err << "ruv-fly: " << e.what() << "\n";
+        return kExitFaults;
+    }
+}
+
+}  // namespace ruv_fly

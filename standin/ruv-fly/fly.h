@@ -1,0 +1,24 @@
+// ruv-fly as a function, so that tests can run it in their own process.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace ruv_fly {
+
+// Exit statuses: 0 a clean run, 1 a run with host faults or an output that
+// could not be written, 2 a mistake in what the user gave (before any frame).
+constexpr int kExitOk = 0;
+constexpr int kExitFaults = 1;
+constexpr int kExitUsage = 2;
+
+// Without --frames or --until, a run ends when every vessel has landed or
+// after this much simulation time.
+constexpr double kTimeLimit = 4000.0;  // s
+
+int RunFly(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+
+// The scenario that a run without SCENARIO flies.
+std::string BundledScenario();
+
+}  // namespace ruv_fly

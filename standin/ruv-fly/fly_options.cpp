@@ -1,0 +1,137 @@
+#include "fly_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <filesystem>
+
+#include "text_fields.h"
+
+namespace ruv_fly {
+
+namespace {
+
+std::string Quoted(const std::string& value) { return "'" + value + "'"; }
+
+// Each reader returns the fault, empty when the value is good.
+std::string ReadCount(const std::string& text, std::int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 0) {
+        return "expects a whole number of frames, 0 or more, not " + Quoted(text);
+    }
+    return {};
+}
+
+std::string ReadTime(const std::string& text, double& value) {
+    if (!standin::TextFields::ParseNumber(text, value) || value < 0.0) {
+        return "expects a number of seconds, 0 or more, not " + Quoted(text);
+    }
+    return {};
+}
+
+std::string ReadPositive(const std::string& text, double& value, const char* what) {
+    if (!standin::TextFields::ParseNumber(text, value) || !(value > 0.0)) {
+        return std::string("expects ") + what + ", a positive finite number, not " + Quoted(text);
+    }
+    return {};
+}
+
+// Flight models of the host: 0 easy, 1 realistic.
+std::string ReadFlightModel(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || (value != 0 && value != 1)) {
+        return "expects 0 (easy) or 1 (realistic), not " + Quoted(text);
+    }
+    return {};
+}
+
+// An output file must be one that can be written at the end of the run.
+std::string CheckOutput(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return "expects a file name";
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Quoted(path) + " is a folder";
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) return "no folder " + Quoted(folder.string()) + " for " + Quoted(path);
+    return {};
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ParseOutcome ParseFlyOptions(int argc, const char* const argv[], FlyOptions& options, std::string& text) {
+    CLI::App app{"Flies the re-entry capsule module on the stand-in host: reads a scenario, runs frames, reports.",
+                 "ruv-fly"};
+    std::string frames, until, dt, warp, flightModel;
+    std::vector<std::string> presses;
+    app.add_option("SCENARIO", options.scenario, "scenario file (default: the bundled return flight)");
+    CLI::Option* framesOption = app.add_option("--frames", frames, "stop after N frames")->type_name("N");
+    CLI::Option* untilOption = app.add_option("--until", until, "stop at simulation time T (s)")->type_name("T");
+    CLI::Option* dtOption = app.add_option("--dt", dt, "frame length at time acceleration 1 (s, default 0.02)")->type_name("S");
+    CLI::Option* warpOption = app.add_option("--warp", warp, "time acceleration at the start")->type_name("X");
+    CLI::Option* modelOption =
+        app.add_option("--flight-model", flightModel, "what GetFlightModel returns (0 or 1, default 1)")->type_name("N");
+    CLI::Option* pressOption = app.add_option("--press", presses, "hold keys down at time T, e.g. J@40 or shift+J@40")
+                                   ->type_name("KEYS@T")
+                                   ->allow_extra_args(false);
+    CLI::Option* traceOption = app.add_option("--trace", options.trace, "write the host-call trace")->type_name("FILE");
+    app.add_flag("--trace-aero", options.traceAero, "include the airfoil coefficient calls in the trace")
+        ->needs(traceOption);
+    CLI::Option* saveOption =
+        app.add_option("--save", options.save, "write the scenario as it stands at the end")->type_name("FILE");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            text = app.help();
+            return ParseOutcome::Help;
+        }
+        text = "ruv-fly: " + OneLine(e.what());
+        return ParseOutcome::Error;
+    }
+
+    const auto fail = [&](const CLI::Option* option, const std::string& fault) {
+        text = OneLine("ruv-fly: " + option->get_name() + ": " + fault);
+        return ParseOutcome::Error;
+    };
+    std::string fault;
+    if (framesOption->count() > 0) {
+        options.frames.emplace();
+        if (!(fault = ReadCount(frames, *options.frames)).empty()) return fail(framesOption, fault);
+    }
+    if (untilOption->count() > 0) {
+        options.until.emplace();
+        if (!(fault = ReadTime(until, *options.until)).empty()) return fail(untilOption, fault);
+    }
+    if (dtOption->count() > 0 && !(fault = ReadPositive(dt, options.dt, "seconds")).empty()) return fail(dtOption, fault);
+    if (warpOption->count() > 0) {
+        options.warp.emplace();
+        if (!(fault = ReadPositive(warp, *options.warp, "a time acceleration")).empty()) return fail(warpOption, fault);
+    }
+    if (modelOption->count() > 0 && !(fault = ReadFlightModel(flightModel, options.flightModel)).empty()) {
+        return fail(modelOption, fault);
+    }
+    for (const std::string& press : presses) {
+        const std::optional<KeyPress> keys = ParseKeyPress(press, fault);
+        if (!keys) return fail(pressOption, Quoted(press) + ": " + fault);
+        options.presses.push_back(*keys);
+    }
+    if (traceOption->count() > 0 && !(fault = CheckOutput(options.trace)).empty()) return fail(traceOption, fault);
+    if (saveOption->count() > 0) {
+        if (!(fault = CheckOutput(options.save)).empty()) return fail(saveOption, fault);
+        if (options.save == options.trace) return fail(saveOption, "the same file as --trace");
+    }
+    return ParseOutcome::Run;
+}
+
+}  // namespace ruv_fly

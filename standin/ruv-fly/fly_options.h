@@ -1,0 +1,32 @@
+// What a user asks of ruv-fly on its command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "key_press.h"
+
+namespace ruv_fly {
+
+struct FlyOptions {
+    std::string scenario;  // empty: the bundled scenario
+    std::optional<std::int64_t> frames;
+    std::optional<double> until;  // s, simulation time
+    double dt = 0.02;             // s of a frame at time acceleration 1
+    std::optional<double> warp;   // over the scenario's own
+    int flightModel = 1;
+    std::vector<KeyPress> presses;
+    std::string trace;  // empty: no trace
+    bool traceAero = false;
+    std::string save;  // empty: no save
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads the arguments (argv[0] is the program). Help puts the usage text in
+// `text`; an error puts one line naming the option and the fault there.
+ParseOutcome ParseFlyOptions(int argc, const char* const argv[], FlyOptions& options, std::string& text);
+
+}  // namespace ruv_fly

@@ -1,0 +1,24 @@
+// The keys of a --press option: "KEYS@T", KEYS one or more key names joined
+// by '+' (shift, ctrl, alt, A-Z, 0-9, in any letter case), T the simulation
+// time in seconds at which they go down.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruv_fly {
+
+struct KeyPress {
+    std::vector<unsigned char> keys;  // scan codes, in the order given
+    double time;                      // s
+};
+
+// The press, or nothing with `error` saying what is wrong.
+std::optional<KeyPress> ParseKeyPress(std::string_view text, std::string& error);
+
+// The scan code of a key name; nothing for a name the host does not know.
+std::optional<unsigned char> ScanCode(std::string_view name);
+
+}  // namespace ruv_fly
