@@ -140,6 +140,9 @@ private:
             section_ = Section::None;
             return true;
         }
+        if (content == kBeginShips || content == kBeginEnvironment) {
+            return Fail(sectionLine_, "BEGIN_ENVIRONMENT without END_ENVIRONMENT");
+        }
         TextFields fields(content);
         const std::string key(fields.Word());
         if (const auto first = keyLines_.find(key); first != keyLines_.end()) {

@@ -1,0 +1,8 @@
+# Scenario files, the keyboard, and ruv-fly, all through the loaded module.
+
+set(_ruv_fly_tests ${CMAKE_CURRENT_LIST_DIR})
+
+ruv_add_gtest(scenario_file_test
+  SOURCES ${_ruv_fly_tests}/scenario_file_test.cpp
+  LIBS standin_host
+  DEPENDS ruv_velm)

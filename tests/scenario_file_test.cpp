@@ -1,0 +1,388 @@
+// Scenario files: the reader's errors, the load-save-load round trip, and each
+// configuration saved and loaded back, through the loaded module.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+#include "scenario_file.h"
+
+namespace {
+
+using standin::Host;
+using standin::HostVessel;
+using namespace std::string_view_literals;
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Tank contents of a vessel as the host's definition record holds them.
+struct TankRecord {
+    double mass;
+    double maxMass;
+};
+
+std::vector<TankRecord> Tanks(const Host& host, const HostVessel& vessel) {
+    std::vector<TankRecord> tanks;
+    for (PROPELLANT_HANDLE handle : vessel.definition.tanks) {
+        const standin::Tank* tank = host.FindTank(handle);
+        if (tank) tanks.push_back({tank->mass, tank->maxMass});
+    }
+    return tanks;
+}
+
+// What a run of the host knows of its vessels, for comparisons bit for bit.
+struct VesselState {
+    std::string name, className;
+    VECTOR3 position, velocity;
+    std::vector<TankRecord> tanks;
+    std::vector<double> groupLevels;
+    bool landed;
+};
+
+struct Loaded {
+    bool ok = false;
+    std::string error;
+    double time = 0.0, warp = 0.0;
+    std::vector<VesselState> vessels;
+    std::string saved;  // what saving right after the load writes
+    std::vector<standin::TraceEntry> trace;
+};
+
+constexpr char kPath[] = "test.scn";
+
+// Loads the text into a fresh host, takes its state, saves, and optionally
+// runs frames first.
+Loaded LoadInFreshHost(const std::string& text, int frames = 0) {
+    Loaded result;
+    Host host;
+    result.ok = standin::LoadScenario(host, text, kPath, result.error);
+    if (!result.ok) {
+        EXPECT_TRUE(host.Vessels().empty()) << "a failed load left a vessel";
+        return result;
+    }
+    for (int i = 0; i < frames; ++i) host.RunFrame();
+    result.time = host.SimTime();
+    result.warp = host.TimeAcceleration();
+    for (const auto& vessel : host.Vessels()) {
+        VesselState state{vessel->name, vessel->className, vessel->state.position, vessel->state.velocity,
+                          Tanks(host, *vessel), {}, vessel->state.landed};
+        for (THGROUP_HANDLE group : vessel->definition.groups) state.groupLevels.push_back(host.FindGroup(group)->level);
+        result.vessels.push_back(state);
+    }
+    std::string error;
+    EXPECT_TRUE(standin::SaveScenarioText(host, result.saved, error)) << error;
+    result.trace = host.CallTrace().Entries();
+    EXPECT_TRUE(host.Faults().empty()) << "host fault: " << host.Faults().front().call << ": "
+                                       << host.Faults().front().what;
+    return result;
+}
+
+::testing::AssertionResult SameVector(const VECTOR3& a, const VECTOR3& b) {
+    if (SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
+                                         << b.y << ", " << b.z << ")";
+}
+
+void ExpectSameBits(const Loaded& a, const Loaded& b) {
+    EXPECT_TRUE(SameBits(a.time, b.time));
+    EXPECT_TRUE(SameBits(a.warp, b.warp));
+    ASSERT_EQ(a.vessels.size(), b.vessels.size());
+    for (std::size_t i = 0; i < a.vessels.size(); ++i) {
+        const VesselState& x = a.vessels[i];
+        const VesselState& y = b.vessels[i];
+        SCOPED_TRACE(x.name);
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.className, y.className);
+        EXPECT_TRUE(SameVector(x.position, y.position));
+        EXPECT_TRUE(SameVector(x.velocity, y.velocity));
+        EXPECT_EQ(x.landed, y.landed);
+        ASSERT_EQ(x.tanks.size(), y.tanks.size());
+        for (std::size_t t = 0; t < x.tanks.size(); ++t) {
+            EXPECT_TRUE(SameBits(x.tanks[t].mass, y.tanks[t].mass)) << x.tanks[t].mass << " vs " << y.tanks[t].mass;
+            EXPECT_TRUE(SameBits(x.tanks[t].maxMass, y.tanks[t].maxMass));
+        }
+        ASSERT_EQ(x.groupLevels.size(), y.groupLevels.size());
+        for (std::size_t g = 0; g < x.groupLevels.size(); ++g) {
+            EXPECT_TRUE(SameBits(x.groupLevels[g], y.groupLevels[g]));
+        }
+    }
+}
+
+std::string Ships(const std::string& blocks) { return "BEGIN_SHIPS\n" + blocks + "END_SHIPS\n"; }
+
+// ---------------------------------------------------------------------------
+// The reader's errors: one message "FILE:LINE: fault", and nothing created.
+
+struct BadScenario {
+    std::string_view text;
+    const char* message;  // the expected "FILE:LINE: fault" fragment
+};
+
+void PrintTo(const BadScenario& bad, std::ostream* os) { *os << bad.message; }
+
+class BadScenarioFile : public ::testing::TestWithParam<BadScenario> {};
+
+TEST_P(BadScenarioFile, IsRefusedWithFileLineAndFaultAndLeavesNoVessel) {
+    const BadScenario& bad = GetParam();
+    Host host;
+    std::string error;
+    ASSERT_FALSE(standin::LoadScenario(host, bad.text, kPath, error));
+    EXPECT_NE(error.find(std::string(kPath) + ":" + bad.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_TRUE(host.Vessels().empty());
+    EXPECT_EQ(host.SimTime(), 0.0);
+    EXPECT_EQ(host.TimeAcceleration(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, BadScenarioFile,
+    ::testing::Values(
+        // nothing to read
+        BadScenario{"", "1: the scenario is empty"},
+        BadScenario{"; only a comment\n\n   \n", "1: the scenario is empty"},
+        // not text: a NUL byte, bytes that are not UTF-8
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n\x00\x01\x02\nEND\nEND_SHIPS\n"sv, "3: not a text file"},
+        BadScenario{"; caf\xc3\xa9 is fine\nBEGIN_SHIPS\x80\xff\n", "2: not a text file"},
+        // structure
+        BadScenario{"RUV:RUV\n", "1: expected BEGIN_ENVIRONMENT or BEGIN_SHIPS, found 'RUV:RUV'"},
+        BadScenario{"BEGIN_ENVIRONMENT\nTIME 0\nEND_ENVIRONMENT\n", "3: no BEGIN_SHIPS section"},
+        BadScenario{"BEGIN_ENVIRONMENT\nTIME 0\nBEGIN_SHIPS\n", "1: BEGIN_ENVIRONMENT without END_ENVIRONMENT"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\nEND\n", "1: BEGIN_SHIPS without END_SHIPS"},
+        BadScenario{"BEGIN_SHIPS\nEND_SHIPS\n", "2: no vessels between BEGIN_SHIPS and END_SHIPS"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\nEND\nEND_SHIPS\nBEGIN_SHIPS\n", "5: a second BEGIN_SHIPS"},
+        // a vessel block without END, at the end of the file or of the ships
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  STATUS Flying\n", "2: the block of vessel 'RUV' has no END"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  STATUS Flying\nEND_SHIPS\n", "2: the block of vessel 'RUV' has no END"},
+        // vessel lines
+        BadScenario{"BEGIN_SHIPS\nRUV\nEND\nEND_SHIPS\n", "2: expected a vessel line NAME:CLASS or END_SHIPS"},
+        BadScenario{"BEGIN_SHIPS\nRUV:\nEND\nEND_SHIPS\n", "2: vessel 'RUV' without a class"},
+        BadScenario{"BEGIN_SHIPS\nRUV:Shuttle\nEND\nEND_SHIPS\n", "2: unknown vessel class 'Shuttle'"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\nEND\nRUV:q7ruv3\nEND\nEND_SHIPS\n",
+                    "4: vessel name 'RUV' already used at line 2"},
+        // the environment
+        BadScenario{"BEGIN_ENVIRONMENT\nTIME 1e999\nEND_ENVIRONMENT\nBEGIN_SHIPS\nRUV:RUV\nEND\nEND_SHIPS\n",
+                    "2: TIME expects one finite number"},
+        BadScenario{"BEGIN_ENVIRONMENT\nWARP 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\nRUV:RUV\nEND\nEND_SHIPS\n",
+                    "2: WARP expects one positive finite number"},
+        BadScenario{"BEGIN_ENVIRONMENT\nTIME 1\nTIME 2\nEND_ENVIRONMENT\n", "3: TIME given twice (first at line 2)"},
+        BadScenario{"BEGIN_ENVIRONMENT\nGRAVITY 0\nEND_ENVIRONMENT\n", "2: not an environment line: 'GRAVITY 0'"},
+        BadScenario{"BEGIN_ENVIRONMENT\nFOCUS Nobody\nEND_ENVIRONMENT\nBEGIN_SHIPS\nRUV:RUV\nEND\nEND_SHIPS\n",
+                    "2: FOCUS: no vessel 'Nobody' in the scenario"},
+        BadScenario{"BEGIN_ENVIRONMENT\nFOCUS SM\nEND_ENVIRONMENT\nBEGIN_SHIPS\nSM:q7ruv3\nEND\nEND_SHIPS\n",
+                    "2: FOCUS: vessel 'SM' has no module"},
+        // host lines that the module hands back: unknown, malformed, overflowing
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  STATUS Flying\n  WINGS 2\nEND\nEND_SHIPS\n", "4: not a state line: WINGS 2"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  POS 1 2\nEND\nEND_SHIPS\n", "3: POS expects three finite numbers"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  VEL 0 7500x 0\nEND\nEND_SHIPS\n", "3: VEL expects three finite numbers"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  VEL 0 1e400 0\nEND\nEND_SHIPS\n", "3: VEL expects three finite numbers"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  STATUS Sideways\nEND\nEND_SHIPS\n", "3: STATUS expects Flying or Landed"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  PRPMASS 0\nEND\nEND_SHIPS\n", "3: PRPMASS expects INDEX:KG pairs"},
+        // saved levels that the built configuration cannot take
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  PRPMASS 1:5\n  CONFIGURATION_VELM 1\nEND\nEND_SHIPS\n",
+                    "3: PRPMASS: the vessel has no tank 1"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  CONFIGURATION_VELM 1\n  PRPMASS 0:31\nEND\nEND_SHIPS\n",
+                    "4: PRPMASS: tank 0 holds 0 to 30 kg, not 31"},
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\n  GRPLEVEL 0:1.5\nEND\nEND_SHIPS\n",
+                    "3: GRPLEVEL: group 0 takes a level from 0 to 1, not 1.5"},
+        // a passive body's block, which the host reads itself
+        BadScenario{"BEGIN_SHIPS\nSM:q7ruv3\n  POS 0 0\nEND\nEND_SHIPS\n", "3: POS expects three finite numbers"},
+        BadScenario{"BEGIN_SHIPS\nSM:q7ruv3\n  CONFIGURATION_VELM 1\nEND\nEND_SHIPS\n",
+                    "3: not a state line: CONFIGURATION_VELM 1"},
+        // a fault in the second vessel takes back the first, already made
+        BadScenario{"BEGIN_SHIPS\nRUV:RUV\nEND\nRUV 2:RUV\n  POS x 0 0\nEND\nEND_SHIPS\n",
+                    "5: POS expects three finite numbers"}));
+
+TEST(ScenarioFileOnDisk, UnreadablePathsAreRefusedWithThePath) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "ruv_scenario_file_test_folder";
+    fs::create_directories(folder);
+    struct Case {
+        std::string path;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {(folder / "missing.scn").string(), ": cannot open"},
+        {folder.string(), ": is a directory"},
+    };
+    for (const Case& c : cases) {
+        Host host;
+        std::string error;
+        EXPECT_FALSE(standin::LoadScenarioFile(host, c.path, error));
+        EXPECT_EQ(error.rfind(c.path + c.fault, 0), 0u) << error;
+        EXPECT_TRUE(host.Vessels().empty());
+    }
+    fs::remove_all(folder);
+}
+
+// ---------------------------------------------------------------------------
+// What a module is handed, and what loading restores.
+
+TEST(ScenarioFileLoad, HandsTheModuleItsLinesWithoutCommentsAndSurroundingSpace) {
+    const Loaded loaded = LoadInFreshHost(
+        Ships("RUV:RUV\r\n"
+              "\t STATUS Flying   ; the state\r\n"
+              "; a whole-line comment\n"
+              "\n"
+              "   CONFIGURATION_VELM  1 \t\r\n"
+              "END\n"));
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    std::vector<std::string> delivered;
+    for (const standin::TraceEntry& entry : loaded.trace) {
+        if (entry.call == "oapiReadScenario_nextline" && entry.out) delivered.push_back(*entry.out);
+    }
+    EXPECT_EQ(delivered, (std::vector<std::string>{"\"STATUS Flying\"", "\"CONFIGURATION_VELM  1\""}));
+    EXPECT_NE(loaded.saved.find("  CONFIGURATION_VELM 1\n"), std::string::npos) << loaded.saved;
+}
+
+TEST(ScenarioFileLoad, SetsTimeTimeAccelerationAndFocus) {
+    Host host;
+    std::string error;
+    ASSERT_TRUE(standin::LoadScenario(host,
+                                      "BEGIN_ENVIRONMENT\n TIME 1234.5\n WARP 10\n FOCUS Second\nEND_ENVIRONMENT\n" +
+                                          Ships("First:RUV\nEND\nSecond:RUV\nEND\n"),
+                                      kPath, error))
+        << error;
+    EXPECT_EQ(host.SimTime(), 1234.5);
+    EXPECT_EQ(host.TimeAcceleration(), 10.0);
+    ASSERT_NE(host.Focus(), nullptr);
+    EXPECT_EQ(host.Focus()->name, "Second");
+}
+
+// Values chosen to need all 17 digits, or to be edge cases of the shortest
+// form: a sum that is not its decimal, the smallest subnormal, minus zero.
+constexpr char kAwkwardValues[] =
+    "BEGIN_ENVIRONMENT\n"
+    "  TIME 0.30000000000000004\n"
+    "  WARP 1.0000000000000002\n"
+    "END_ENVIRONMENT\n"
+    "BEGIN_SHIPS\n"
+    "RUV:RUV\n"
+    "  STATUS Flying\n"
+    "  POS 6491000.123456789 -0 5e-324\n"
+    "  VEL 0.1 7499.999999999999 -1.7976931348623157e+308\n"
+    "  PRPMASS 0:12345.678901234567\n"
+    "  CONFIGURATION_VELM 0\n"
+    "END\n"
+    "RUV Service Module:q7ruv3\n"
+    "  STATUS Landed\n"
+    "  POS 6371000.000000001 1e-300 -2.5\n"
+    "  VEL 1e+300 0.024999999999999994 3\n"
+    "END\n"
+    "END_SHIPS\n";
+
+TEST(ScenarioFileRoundTrip, LoadSaveLoadKeepsEveryValueBitForBit) {
+    const Loaded first = LoadInFreshHost(kAwkwardValues);
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_EQ(first.vessels.size(), 2u);
+    // The file's own numbers came in exactly.
+    EXPECT_TRUE(SameBits(first.time, 0.1 + 0.2));
+    EXPECT_TRUE(SameVector(first.vessels[0].position, {6491000.123456789, -0.0, 5e-324}));
+    EXPECT_TRUE(SameVector(first.vessels[1].velocity, {1e300, 0.024999999999999994, 3.0}));
+    EXPECT_TRUE(SameBits(first.vessels[0].tanks.at(0).mass, 12345.678901234567));
+
+    const Loaded second = LoadInFreshHost(first.saved);
+    ASSERT_TRUE(second.ok) << second.error << "\n" << first.saved;
+    ExpectSameBits(first, second);
+    EXPECT_EQ(second.saved, first.saved);
+}
+
+TEST(ScenarioFileRoundTrip, AFlightSavedAndLoadedGoesOnAsItWouldHave) {
+    // Two frames straight, against one frame, save, load, one frame.
+    const std::string start = std::string("BEGIN_ENVIRONMENT\n WARP 10\nEND_ENVIRONMENT\n") +
+                              Ships("RUV:RUV\n  POS 6371008.5 0 0\n  VEL -7.25 0 0\n  ALT 8.5\n  AIRSPEED 7.25\n"
+                                    "  PRESSURE 101325\n  CONFIGURATION_VELM 1\nEND\n");
+    const Loaded straight = LoadInFreshHost(start, 2);
+    const Loaded halfway = LoadInFreshHost(start, 1);
+    ASSERT_TRUE(straight.ok && halfway.ok);
+    const Loaded resumed = LoadInFreshHost(halfway.saved, 1);
+    ASSERT_TRUE(resumed.ok) << resumed.error;
+    ExpectSameBits(straight, resumed);
+    EXPECT_EQ(resumed.saved, straight.saved);
+}
+
+TEST(ScenarioFileSave, RefusesAValueThatWouldNotReadBackAndKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / "ruv_scenario_file_test_kept.scn";
+    { std::ofstream(path, std::ios::binary) << "kept"; }
+    Host host;
+    std::string error;
+    ASSERT_TRUE(standin::LoadScenario(host, Ships("RUV:RUV\nEND\n"), kPath, error)) << error;
+    host.Vessel("RUV").state.position.x = std::nan("");
+    EXPECT_FALSE(standin::SaveScenarioFile(host, path.string(), error));
+    EXPECT_NE(error.find("vessel 'RUV': line 'POS \"nan\" "), std::string::npos) << error;
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept");
+    file.close();
+    fs::remove(path);
+}
+
+// ---------------------------------------------------------------------------
+// Each configuration, saved with part of its tank used, loads back with the
+// same configuration, stage and tank contents.
+
+struct ConfigurationCase {
+    int configuration;
+    double tankCapacity;  // kg, of the configuration's one tank
+    double tankMass;      // kg, saved
+    const char* environment;
+    const char* firstStageCall;  // what the stage machine asks first in a frame; "" for nothing
+};
+
+class ConfigurationSaved : public ::testing::TestWithParam<ConfigurationCase> {};
+
+// The first host call that the module makes in the frame's ovcTimestep.
+std::string FirstCallOfLastTimestep(const std::vector<standin::TraceEntry>& trace) {
+    for (std::size_t i = trace.size(); i-- > 0;) {
+        if (trace[i].call != "ovcTimestep") continue;
+        return i + 1 < trace.size() && !trace[i + 1].call.starts_with("ovc") ? trace[i + 1].call : "";
+    }
+    return "none";
+}
+
+TEST_P(ConfigurationSaved, LoadsBackWithTheSameConfigurationStageAndTankContents) {
+    const ConfigurationCase& c = GetParam();
+    char mass[32];
+    std::snprintf(mass, sizeof mass, "%.17g", c.tankMass);
+    const std::string text = Ships("RUV:RUV\n  POS 6381000 0 0\n  VEL 0 200 0\n" + std::string(c.environment) +
+                                   "  PRPMASS 0:" + mass + "\n  CONFIGURATION_VELM " +
+                                   std::to_string(c.configuration) + "\nEND\n");
+    const Loaded first = LoadInFreshHost(text);
+    ASSERT_TRUE(first.ok) << first.error;
+    const Loaded second = LoadInFreshHost(first.saved);
+    ASSERT_TRUE(second.ok) << second.error << "\n" << first.saved;
+
+    for (const Loaded* loaded : {&first, &second}) {
+        const VesselState& vessel = loaded->vessels.at(0);
+        ASSERT_EQ(vessel.tanks.size(), 1u);
+        EXPECT_EQ(vessel.tanks[0].maxMass, c.tankCapacity);
+        EXPECT_TRUE(SameBits(vessel.tanks[0].mass, c.tankMass)) << vessel.tanks[0].mass;
+        EXPECT_NE(loaded->saved.find("  CONFIGURATION_VELM " + std::to_string(c.configuration) + "\nEND\n"),
+                  std::string::npos)
+            << loaded->saved;
+    }
+    ExpectSameBits(first, second);
+    // The stage that goes with the configuration, from the file and from its save.
+    EXPECT_EQ(FirstCallOfLastTimestep(LoadInFreshHost(text, 1).trace), c.firstStageCall);
+    EXPECT_EQ(FirstCallOfLastTimestep(LoadInFreshHost(first.saved, 1).trace), c.firstStageCall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachConfiguration, ConfigurationSaved,
+    ::testing::Values(
+        // full stack: the service-module tank; stage 0 waits for the J key and asks nothing
+        ConfigurationCase{0, 18300.0, 12345.678901234567, "", ""},
+        // capsule: the attitude-control tank; stage 1 reads the pressure (held below the parachute's)
+        ConfigurationCase{1, 30.0, 0.1 + 0.2, "  PRESSURE 1000\n", "GetAtmPressure"},
+        // landing: the landing-rocket tank; stage 2 asks the altitude (held above the landing aids)
+        ConfigurationCase{2, 17.0, 16.999999999999996, "  ALT 5000\n", "GetAltitude"}));
+
+}  // namespace
