@@ -9,37 +9,46 @@ using namespace standin;
 
 namespace {
 
-// Trace entry of a global call made while a module runs.
-std::optional<std::size_t> Begin(Host& host, const char* call, const JsonArray& args) {
+// Trace entry of a global call made while a module runs. The arguments and
+// the result are rendered only when there is an entry: with the trace off a
+// call costs no formatting and no allocation.
+template <typename Args>
+std::optional<std::size_t> Begin(Host& host, const char* call, Args&& args) {
     if (!host.CallTrace().enabled) return std::nullopt;
-    return host.CallTrace().Begin(host.SimTime(), host.TraceVessel(nullptr), call, args.Str());
+    JsonArray list;
+    args(list);
+    return host.CallTrace().Begin(host.SimTime(), host.TraceVessel(nullptr), call, list.Str());
 }
 
-void Ret(Host& host, std::optional<std::size_t> entry, std::string json) {
-    if (entry) host.CallTrace()[*entry].ret = std::move(json);
+template <typename Json>
+void Ret(Host& host, std::optional<std::size_t> entry, Json&& json) {
+    if (entry) host.CallTrace()[*entry].ret = json();
 }
+
+constexpr auto kNoArgs = [](JsonArray&) {};
 
 }  // namespace
 
 MESHHANDLE oapiLoadMeshGlobal(const char* name) {
     Host& host = Host::Current();
-    const auto entry = Begin(host, "oapiLoadMeshGlobal", JsonArray().Add(std::string_view(name ? name : "")));
+    const auto entry =
+        Begin(host, "oapiLoadMeshGlobal", [&](JsonArray& a) { a.Add(std::string_view(name ? name : "")); });
     if (!name) {
         host.RecordFault("oapiLoadMeshGlobal", "null mesh name");
         return nullptr;
     }
     MESHHANDLE mesh = host.LoadMesh(name);
-    Ret(host, entry, host.HandleJson(mesh));
+    Ret(host, entry, [&] { return host.HandleJson(mesh); });
     return mesh;
 }
 
 OBJHANDLE oapiCreateVessel(const char* name, const char* className, const VESSELSTATUS& status) {
     Host& host = Host::Current();
-    const auto entry = Begin(host, "oapiCreateVessel",
-                             JsonArray()
-                                 .Add(std::string_view(name ? name : ""))
-                                 .Add(std::string_view(className ? className : ""))
-                                 .AddRaw(StatusJson(host, status)));
+    const auto entry = Begin(host, "oapiCreateVessel", [&](JsonArray& a) {
+        a.Add(std::string_view(name ? name : ""))
+            .Add(std::string_view(className ? className : ""))
+            .AddRaw(StatusJson(host, status));
+    });
     if (!name || !className) {
         host.RecordFault("oapiCreateVessel", "null name or class");
         return nullptr;
@@ -48,22 +57,22 @@ OBJHANDLE oapiCreateVessel(const char* name, const char* className, const VESSEL
     std::string unique = name;
     for (int n = 2; host.FindVessel(unique); ++n) unique = std::string(name) + " " + std::to_string(n);
     HostVessel& vessel = host.CreateVessel(unique, className, &status);
-    Ret(host, entry, host.HandleJson(vessel.handle));
+    Ret(host, entry, [&] { return host.HandleJson(vessel.handle); });
     if (host.onVesselCreated) host.onVesselCreated(vessel);
     return vessel.handle;
 }
 
 double oapiGetTimeAcceleration() {
     Host& host = Host::Current();
-    const auto entry = Begin(host, "oapiGetTimeAcceleration", JsonArray());
+    const auto entry = Begin(host, "oapiGetTimeAcceleration", kNoArgs);
     const double factor = host.TimeAcceleration();
-    Ret(host, entry, JsonNumber(factor));
+    Ret(host, entry, [&] { return JsonNumber(factor); });
     return factor;
 }
 
 void oapiSetTimeAcceleration(double factor) {
     Host& host = Host::Current();
-    Begin(host, "oapiSetTimeAcceleration", JsonArray().Add(factor));
+    Begin(host, "oapiSetTimeAcceleration", [&](JsonArray& a) { a.Add(factor); });
     if (!(factor > 0.0) || !std::isfinite(factor)) {
         host.RecordFault("oapiSetTimeAcceleration", "time acceleration must be a positive number");
         return;
@@ -75,7 +84,7 @@ void oapiSetTimeAcceleration(double factor) {
 
 char* oapiDebugString() {
     Host& host = Host::Current();
-    const auto entry = Begin(host, "oapiDebugString", JsonArray());
+    const auto entry = Begin(host, "oapiDebugString", kNoArgs);
     // The trace shows the text as it stands when the asking entry point returns.
     if (entry) {
         if (Host::RunningScope* scope = host.Scope()) scope->debugTextReads.push_back(*entry);
@@ -85,22 +94,24 @@ char* oapiDebugString() {
 
 bool oapiAcceptDelayedKey(char key, double delay) {
     Host& host = Host::Current();
-    const auto entry = Begin(host, "oapiAcceptDelayedKey", JsonArray().Add(static_cast<int>(static_cast<unsigned char>(key))).Add(delay));
+    const auto entry = Begin(host, "oapiAcceptDelayedKey", [&](JsonArray& a) {
+        a.Add(static_cast<int>(static_cast<unsigned char>(key))).Add(delay);
+    });
     const bool accepted = host.AcceptDelayedKey(static_cast<unsigned char>(key), delay);
-    Ret(host, entry, accepted ? "true" : "false");
+    Ret(host, entry, [&] { return std::string(accepted ? "true" : "false"); });
     return accepted;
 }
 
 bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line) {
     Host& host = Host::Current();
-    const auto entry = Begin(host, "oapiReadScenario_nextline", JsonArray().AddRaw(host.HandleJson(scenario)));
+    const auto entry = Begin(host, "oapiReadScenario_nextline", [&](JsonArray& a) { a.AddRaw(host.HandleJson(scenario)); });
     HostVessel* vessel = host.Running();
     if (!host.LiveSlot("oapiReadScenario_nextline", scenario, HandleKind::File) || !vessel) {
-        Ret(host, entry, "false");
+        Ret(host, entry, [] { return std::string("false"); });
         return false;
     }
     if (vessel->scenarioNext >= vessel->scenarioLines.size()) {
-        Ret(host, entry, "false");
+        Ret(host, entry, [] { return std::string("false"); });
         return false;
     }
     vessel->scenarioLine = vessel->scenarioLines[vessel->scenarioNext++];
@@ -110,14 +121,15 @@ bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line) {
         AppendJson(text, std::string_view(vessel->scenarioLine));
         host.CallTrace()[*entry].out = std::move(text);
     }
-    Ret(host, entry, "true");
+    Ret(host, entry, [] { return std::string("true"); });
     return true;
 }
 
 void oapiWriteScenario_int(FILEHANDLE scenario, const char* key, int value) {
     Host& host = Host::Current();
-    Begin(host, "oapiWriteScenario_int",
-          JsonArray().AddRaw(host.HandleJson(scenario)).Add(std::string_view(key ? key : "")).Add(value));
+    Begin(host, "oapiWriteScenario_int", [&](JsonArray& a) {
+        a.AddRaw(host.HandleJson(scenario)).Add(std::string_view(key ? key : "")).Add(value);
+    });
     if (!host.LiveSlot("oapiWriteScenario_int", scenario, HandleKind::File)) return;
     if (!key || !host.scenarioOutput) {
         host.RecordFault("oapiWriteScenario_int", key ? "no scenario is being written" : "null key");
@@ -130,10 +142,11 @@ void oapiWriteScenario_int(FILEHANDLE scenario, const char* key, int value) {
 double oapiGetInducedDrag(double cl, double aspectRatio, double efficiency) {
     Host& host = Host::Current();
     const auto entry = host.Options().traceAero
-                           ? Begin(host, "oapiGetInducedDrag", JsonArray().Add(cl).Add(aspectRatio).Add(efficiency))
+                           ? Begin(host, "oapiGetInducedDrag",
+                                   [&](JsonArray& a) { a.Add(cl).Add(aspectRatio).Add(efficiency); })
                            : std::nullopt;
     const double cd = cl * cl / (3.141592653589793 * aspectRatio * efficiency);
-    Ret(host, entry, JsonNumber(cd));
+    Ret(host, entry, [&] { return JsonNumber(cd); });
     return cd;
 }
 
@@ -142,7 +155,8 @@ double oapiGetInducedDrag(double cl, double aspectRatio, double efficiency) {
 double oapiGetWaveDrag(double mach, double m1, double m2, double m3, double cmax) {
     Host& host = Host::Current();
     const auto entry = host.Options().traceAero
-                           ? Begin(host, "oapiGetWaveDrag", JsonArray().Add(mach).Add(m1).Add(m2).Add(m3).Add(cmax))
+                           ? Begin(host, "oapiGetWaveDrag",
+                                   [&](JsonArray& a) { a.Add(mach).Add(m1).Add(m2).Add(m3).Add(cmax); })
                            : std::nullopt;
     double cd;
     if (!(mach > m1)) {
@@ -154,6 +168,6 @@ double oapiGetWaveDrag(double mach, double m1, double m2, double m3, double cmax
     } else {
         cd = cmax * std::sqrt((m3 * m3 - 1.0) / (mach * mach - 1.0));
     }
-    Ret(host, entry, JsonNumber(cd));
+    Ret(host, entry, [&] { return JsonNumber(cd); });
     return cd;
 }
