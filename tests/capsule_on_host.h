@@ -1,0 +1,68 @@
+// A CapsuleVessel of the module's code linked in directly, built on a bare
+// vessel record of the stand-in host, for tests that drive one configuration
+// operation at a time and look at the instance's fields.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capsule_vessel.h"
+#include "ruv_host.h"
+
+namespace ruv_test {
+
+class CapsuleOnHost : public HostTest {
+protected:
+    // A new host with this flight model, and on it a full-stack vessel built
+    // as ovcInit and ovcSetClassCaps build it.
+    void StartCapsule(int flightModel) {
+        standin::HostOptions options;
+        options.flightModel = flightModel;
+        capsule_.reset();
+        StartHost(options);
+        vessel_ = &host().CreateBareVessel("RUV");
+        Run([&] {
+            capsule_ = std::make_unique<CapsuleVessel>(vessel_->handle, vessel_->flightModel);
+            capsule_->ConfigureFullStack();
+        });
+    }
+
+    void TearDown() override {
+        capsule_.reset();
+        HostTest::TearDown();
+    }
+
+    // Runs `work` as the host runs an entry point for the vessel.
+    template <typename Work>
+    void Run(Work&& work) {
+        standin::Host::RunningScope running(host(), vessel_);
+        work();
+    }
+
+    // The calls that `work` made.
+    template <typename Work>
+    std::vector<Call> CallsDuring(Work&& work) {
+        const std::size_t before = trace().size();
+        Run(work);
+        return CallsOf(trace(), before, trace().size());
+    }
+
+    CapsuleVessel& capsule() { return *capsule_; }
+    standin::HostVessel& vessel() { return *vessel_; }
+    const standin::VesselDefinition& record() { return vessel_->definition; }
+
+    // Flames and particle streams on thrusters that the host still holds.
+    int ExhaustOnLiveThrusters() {
+        int n = 0;
+        for (const auto& flame : record().flames) n += host().FindThruster(flame.thruster) != nullptr;
+        for (const auto& stream : record().streams) n += host().FindThruster(stream.thruster) != nullptr;
+        return n;
+    }
+
+private:
+    standin::HostVessel* vessel_ = nullptr;
+    std::unique_ptr<CapsuleVessel> capsule_;
+};
+
+}  // namespace ruv_test
