@@ -6,3 +6,9 @@ ruv_add_gtest(scenario_file_test
   SOURCES ${_ruv_fly_tests}/scenario_file_test.cpp
   LIBS standin_host
   DEPENDS ruv_velm)
+
+# ruv-fly in the test's process, through its library.
+ruv_add_gtest(ruv_fly_test
+  SOURCES ${_ruv_fly_tests}/ruv_fly_test.cpp
+  LIBS ruv_fly_lib
+  DEPENDS ruv_velm)

@@ -70,7 +70,9 @@ int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-std::string BundledScenario() { return ProgramFolder() + RUV_SCENARIO_DIR "/return.scn"; }
+std::string BundledScenarioFolder() { return ProgramFolder() + RUV_SCENARIO_DIR "/"; }
+
+std::string BundledScenario() { return BundledScenarioFolder() + "return.scn"; }
 
 int RunFly(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     FlyOptions options;

@@ -18,7 +18,9 @@ constexpr double kTimeLimit = 4000.0;  // s
 
 int RunFly(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
-// The scenario that a run without SCENARIO flies.
+// The scenarios that come with the project, and the one that a run without
+// SCENARIO flies.
+std::string BundledScenarioFolder();  // with a trailing separator
 std::string BundledScenario();
 
 }  // namespace ruv_fly

@@ -1,0 +1,244 @@
+// ruv-fly run in the test's own process: its refusals of bad input, its runs,
+// and the key names of --press.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fly.h"
+#include "key_press.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A folder of its own per test, with files that a run must leave alone.
+class RuvFly : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("ruv_fly_test_") + test->test_suite_name() + "_" + test->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        folder_ = fs::temp_directory_path() / name;
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+    // Runs ruv-fly; "{dir}" in an argument stands for the test's folder.
+    Result Run(std::vector<std::string> args) const {
+        std::vector<const char*> argv{"ruv-fly"};
+        for (std::string& arg : args) {
+            for (std::size_t at; (at = arg.find("{dir}")) != std::string::npos;) arg.replace(at, 5, folder_.string());
+            argv.push_back(arg.c_str());
+        }
+        std::ostringstream out, err;
+        const int status = ruv_fly::RunFly(static_cast<int>(argv.size()), argv.data(), out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path folder_;
+};
+
+// ---------------------------------------------------------------------------
+// Bad input: exit status 2, one line on standard error that names the option
+// or the file and line, and no output file touched.
+
+struct BadRun {
+    std::vector<std::string> args;
+    const char* names;  // expected in the error line
+};
+
+void PrintTo(const BadRun& bad, std::ostream* os) {
+    for (const std::string& arg : bad.args) *os << arg << " ";
+}
+
+class RuvFlyRefuses : public RuvFly, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(RuvFlyRefuses, WithOneLineAndStatusTwoBeforeAnyFrameAndTouchesNoOutput) {
+    BadRun bad = GetParam();
+    const auto has = [&](const char* option) {
+        return std::find(bad.args.begin(), bad.args.end(), option) != bad.args.end();
+    };
+    // Every run that does not name them itself is asked for a save and a trace.
+    if (!has("--save")) bad.args.insert(bad.args.end(), {"--save", "{dir}/kept.scn"});
+    if (!has("--trace") && !has("--trace-aero")) bad.args.insert(bad.args.end(), {"--trace", "{dir}/kept.jsonl"});
+    WriteFile(Path("kept.scn"), "kept scenario");
+    WriteFile(Path("kept.jsonl"), "kept trace");
+    WriteFile(Path("bad.scn"), "BEGIN_SHIPS\nRUV:RUV\n  POS 1 2 x\nEND\nEND_SHIPS\n");
+
+    const Result result = Run(bad.args);
+    EXPECT_EQ(result.status, ruv_fly::kExitUsage);
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.back(), '\n');
+    EXPECT_NE(result.err.find(bad.names), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(Path("kept.scn")), "kept scenario");
+    EXPECT_EQ(ReadFile(Path("kept.jsonl")), "kept trace");
+    EXPECT_FALSE(fs::exists(Path("kept.scn.tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RuvFlyRefuses,
+    ::testing::Values(
+        // counts and times
+        BadRun{{"--frames", "-1"}, "--frames"}, BadRun{{"--frames", "2.5"}, "--frames"},
+        BadRun{{"--frames"}, "--frames"}, BadRun{{"--frames", "1", "--frames", "2"}, "--frames"},
+        BadRun{{"--until", "nan"}, "--until"}, BadRun{{"--until", "-1"}, "--until"},
+        // the frame length: positive and finite
+        BadRun{{"--dt", "0"}, "--dt"}, BadRun{{"--dt", "-0.02"}, "--dt"}, BadRun{{"--dt", "inf"}, "--dt"},
+        BadRun{{"--dt", "1e999"}, "--dt"}, BadRun{{"--dt", "0.02s"}, "--dt"},
+        BadRun{{"--warp", "0"}, "--warp"}, BadRun{{"--flight-model", "2"}, "--flight-model"},
+        // keys
+        BadRun{{"--press", "J"}, "--press: 'J'"}, BadRun{{"--press", "J@"}, "--press: 'J@'"},
+        BadRun{{"--press", "@40"}, "--press: '@40'"}, BadRun{{"--press", "shift+@1"}, "a key name is missing"},
+        BadRun{{"--press", "hyper+J@1"}, "unknown key 'hyper'"}, BadRun{{"--press", "J@-5"}, "--press: 'J@-5'"},
+        BadRun{{"--press", "J+j@1"}, "key 'j' given twice"},
+        BadRun{{"--press", "J@1", "--press", "K@x"}, "--press: 'K@x'"},
+        // what does not exist, or does not go together
+        BadRun{{"--bogus"}, "--bogus"}, BadRun{{"a.scn", "b.scn"}, "b.scn"},
+        BadRun{{"--trace-aero"}, "--trace-aero requires --trace"},
+        BadRun{{"--save", "{dir}"}, "--save: "}, BadRun{{"--save", "{dir}/no/such.scn"}, "--save: no folder"},
+        BadRun{{"--trace", "{dir}/kept.scn", "--save", "{dir}/kept.scn"}, "--save: the same file as --trace"},
+        // the scenario file
+        BadRun{{"{dir}/missing.scn"}, "missing.scn: cannot open"}, BadRun{{"{dir}"}, "is a directory"},
+        BadRun{{"{dir}/bad.scn"}, "bad.scn:3: POS expects three finite numbers"}));
+
+// ---------------------------------------------------------------------------
+// Runs.
+
+TEST_F(RuvFly, FliesTheBundledScenarioWithoutArguments) {
+    const Result result = Run({"--frames", "1"});
+    ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    EXPECT_NE(result.out.find("return.scn: 1 frames from t = 0 s to t = 0.02 s"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("vessel RUV: class RUV, module ruv_velm"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("0 holds 18300 of 18300 kg (default)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("host faults: none"), std::string::npos) << result.out;
+}
+
+TEST_F(RuvFly, StopsAtFramesUntilOrTheTimeLimit) {
+    WriteFile(Path("landed.scn"), "BEGIN_SHIPS\nRUV:RUV\n  STATUS Landed\nEND\nEND_SHIPS\n");
+    // In a geostationary orbit, far from any landing.
+    WriteFile(Path("orbit.scn"), "BEGIN_SHIPS\nRUV:RUV\n  POS 42164000 0 0\n  VEL 0 3074.66 0\nEND\nEND_SHIPS\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{"--dt", "0.25", "--frames", "3"}, "3 frames from t = 0 s to t = 0.75 s"},
+        {{"--dt", "0.25", "--until", "1"}, "4 frames from t = 0 s to t = 1 s"},
+        {{"--dt", "0.25", "--warp", "4", "--until", "3"}, "3 frames from t = 0 s to t = 3 s, time acceleration 4"},
+        {{"--dt", "0.25", "--until", "1", "--frames", "2"}, "2 frames"},  // whichever comes first
+        {{"{dir}/orbit.scn", "--dt", "100"}, "40 frames from t = 0 s to t = 4000 s"},  // the time limit
+        {{"{dir}/landed.scn"}, "0 frames"},                               // every vessel has landed
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(c.args);
+        EXPECT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+        EXPECT_NE(result.out.find(c.report), std::string::npos) << c.report << " in\n" << result.out;
+    }
+}
+
+TEST_F(RuvFly, PressedKeysReachTheModule) {
+    struct Case {
+        const char* press;
+        int configuration;  // after the run: J alone, or with Alt, jettisons the service module
+    };
+    const Case cases[] = {{"J@0.04", 1}, {"j@0.04", 1}, {"alt+J@0.04", 1}, {"shift+J@0.04", 0}, {"ctrl+J@0.04", 0},
+                          {"J@1", 0}};  // later than the run
+    for (const Case& c : cases) {
+        const Result result = Run({"--press", c.press, "--frames", "5", "--save", "{dir}/out.scn"});
+        ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+        const std::string saved = ReadFile(Path("out.scn"));
+        EXPECT_NE(saved.find("CONFIGURATION_VELM " + std::to_string(c.configuration) + "\n"), std::string::npos)
+            << c.press << ":\n" << saved;
+        EXPECT_EQ(saved.find("RUV Service Module:q7ruv3\n") != std::string::npos, c.configuration == 1) << c.press;
+    }
+}
+
+TEST_F(RuvFly, WritesTheTraceAndTheSaveAtTheEnd) {
+    const Result result = Run({"--flight-model", "0", "--frames", "2", "--trace", "{dir}/run.jsonl", "--save",
+                               "{dir}/run.scn"});
+    ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+    const std::string trace = ReadFile(Path("run.jsonl"));
+    EXPECT_EQ(trace.rfind("{\"seq\":1,\"t\":0,\"vessel\":\"RUV\",\"call\":\"ovcInit\",\"args\":[\"vessel:1\",0],", 0),
+              0u)
+        << trace.substr(0, 200);
+    EXPECT_EQ(trace.back(), '\n');
+    EXPECT_EQ(trace.find("\n\n"), std::string::npos);
+    EXPECT_NE(trace.find("\"call\":\"ovcTimestep\""), std::string::npos);
+    // The save is itself a scenario that ruv-fly flies on.
+    const Result again = Run({"{dir}/run.scn", "--frames", "1"});
+    EXPECT_EQ(again.status, ruv_fly::kExitOk) << again.err;
+    EXPECT_NE(again.out.find("1 frames from t = 0.04 s"), std::string::npos) << again.out;
+}
+
+TEST_F(RuvFly, ReportsTheDebugText) {
+    const Result result = Run({ruv_fly::BundledScenarioFolder() + "fixed_environment.scn", "--frames", "2"});
+    ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+    EXPECT_NE(result.out.find("debug text: Touchdown speed = 7.250 m/s\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("thruster groups 1: type 64 (1) at 1\n"), std::string::npos) << result.out;
+}
+
+// ---------------------------------------------------------------------------
+// Key names.
+
+TEST(KeyPress, ReadsModifiersAndKeysInAnyCase) {
+    struct Case {
+        const char* text;
+        std::vector<unsigned char> keys;
+        double time;
+    };
+    const Case cases[] = {
+        {"J@40", {0x24}, 40.0},
+        {"shift+J@40", {0x2A, 0x24}, 40.0},
+        {"CTRL+j@0", {0x1D, 0x24}, 0.0},
+        {"Alt+J@1.5", {0x38, 0x24}, 1.5},
+        {"ctrl+alt+shift+K@+2", {0x1D, 0x38, 0x2A, 0x25}, 2.0},
+        {"q@1", {0x10}, 1.0},  // the first of the top row
+        {"A@1", {0x1E}, 1.0},
+        {"m@1", {0x32}, 1.0},  // the last of the bottom row
+        {"1+0@1", {0x02, 0x0B}, 1.0},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto press = ruv_fly::ParseKeyPress(c.text, error);
+        ASSERT_TRUE(press) << c.text << ": " << error;
+        EXPECT_EQ(press->keys, c.keys) << c.text;
+        EXPECT_EQ(press->time, c.time) << c.text;
+    }
+}
+
+TEST(KeyPress, KnowsEveryLetterByItsOwnScanCode) {
+    std::vector<unsigned char> codes;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const auto code = ruv_fly::ScanCode(std::string(1, letter));
+        ASSERT_TRUE(code) << letter;
+        EXPECT_EQ(ruv_fly::ScanCode(std::string(1, static_cast<char>(letter - 'A' + 'a'))), code) << letter;
+        codes.push_back(*code);
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
+}
+
+}  // namespace
