@@ -12,3 +12,8 @@ ruv_add_gtest(ruv_fly_test
   SOURCES ${_ruv_fly_tests}/ruv_fly_test.cpp
   LIBS ruv_fly_lib
   DEPENDS ruv_velm)
+
+ruv_add_gtest(keyboard_test
+  SOURCES ${_ruv_fly_tests}/keyboard_test.cpp
+  LIBS standin_host
+  DEPENDS ruv_velm)
