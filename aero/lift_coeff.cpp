@@ -39,6 +39,7 @@ constexpr bool StrictlyIncreasing(const Breakpoints& b) {
 }
 static_assert(StrictlyIncreasing(kBreakpoints));
 static_assert(kBreakpoints.angle[4] == 0.0 && kBreakpoints.angle[kIntervals] == 3.14159265358979);
+static_assert(kIntervals == 8, "the interval search halves eight intervals three times");
 
 // What tells the two airfoils apart.
 struct AirfoilProfile {
@@ -60,18 +61,18 @@ constexpr double kWaveDragMax = 0.04;
 
 // Piecewise-linear lift over the breakpoints (continued linearly beyond the
 // first and last), no moment, and drag from wave, induced and profile terms.
-void Coefficients(const AirfoilProfile& profile, double aoa, double M, double* cl, double* cm, double* cd) {
+// One copy per airfoil, so that each reads its own table at a fixed place.
+template <const AirfoilProfile& profile>
+void Coefficients(double aoa, double M, double* cl, double* cm, double* cd) {
     const double* b = kBreakpoints.angle;
     const double* lift = profile.lift;
 
-    // First interval whose upper breakpoint is not below aoa; NaN stops at 0.
-    int i = 0;
-    while (i < kIntervals && aoa > b[i + 1]) {
-        ++i;
-    }
-    if (i == kIntervals) {
-        i = kIntervals - 1;
-    }
+    // First interval whose upper breakpoint is not below aoa, the last one
+    // above B[8]: the number of inner breakpoints B[1]..B[7] strictly below
+    // aoa, found by halving since they increase. A NaN is below none of them.
+    int i = aoa > b[4] ? 4 : 0;
+    i += aoa > b[i + 2] ? 2 : 0;
+    i += aoa > b[i + 1] ? 1 : 0;
 
     const double liftCoeff = lift[i] + (lift[i + 1] - lift[i]) * (aoa - b[i]) / (b[i + 1] - b[i]);
     *cl = liftCoeff;
@@ -87,9 +88,9 @@ void Coefficients(const AirfoilProfile& profile, double aoa, double M, double* c
 }  // namespace
 
 void VerticalLiftCoeff(double aoa, double M, double /*Re*/, double* cl, double* cm, double* cd) {
-    Coefficients(kVertical, aoa, M, cl, cm, cd);
+    Coefficients<kVertical>(aoa, M, cl, cm, cd);
 }
 
 void HorizontalLiftCoeff(double aoa, double M, double /*Re*/, double* cl, double* cm, double* cd) {
-    Coefficients(kHorizontal, aoa, M, cl, cm, cd);
+    Coefficients<kHorizontal>(aoa, M, cl, cm, cd);
 }
