@@ -9,9 +9,14 @@
 #include "host.h"
 
 namespace {
-
 std::atomic<std::int64_t> live{0};
 std::atomic<std::uint64_t> made{0};
+}  // namespace
+
+// Windows: every DLL binds operator new inside itself, so replacing the
+// program's would count the program alone; nothing is replaced there.
+#if !defined(_WIN32)
+namespace {
 
 void* Allocate(std::size_t size, std::size_t alignment = 0) {
     const std::size_t bytes = size == 0 ? 1 : size;
@@ -64,6 +69,8 @@ void operator delete(void* block, std::size_t, std::align_val_t) noexcept { Free
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { Free(block); }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { Free(block); }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { Free(block); }
+
+#endif
 
 namespace ruv_test {
 
