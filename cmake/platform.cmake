@@ -4,7 +4,7 @@
 # No fused multiply-add contraction anywhere, so that the native build and
 # the Windows build (whose toolchain file also sets SSE2 doubles) compute the
 # same doubles from the same source.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT CMAKE_CXX_FLAGS MATCHES "-ffp-contract=")
   add_compile_options(-ffp-contract=off)
 endif()
 
