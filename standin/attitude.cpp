@@ -40,7 +40,8 @@ Rotation HeldAttitude(const VECTOR3& position, const VECTOR3& velocity, double a
 }
 
 Rotation HeldAttitude(const HostVessel& vessel) {
-    return HeldAttitude(vessel.state.position, vessel.state.velocity, vessel.angleOfAttackOffset * kRadiansPerDegree);
+    const VECTOR3 leading = vessel.state.tailFirst ? -1.0 * vessel.state.velocity : vessel.state.velocity;
+    return HeldAttitude(vessel.state.position, leading, vessel.angleOfAttackOffset * kRadiansPerDegree);
 }
 
 VECTOR3 EulerAngles(const Rotation& r) {

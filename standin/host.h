@@ -34,6 +34,7 @@ struct FlightState {
     VECTOR3 position{};
     VECTOR3 velocity{};
     VECTOR3 angularVelocity{};  // rad/s, vessel frame; the host holds the attitude, so it stays 0
+    bool tailFirst = false;     // the held attitude's +z leads: the velocity reversed along its line
     bool landed = false;
 };
 
@@ -132,6 +133,17 @@ public:
     // Holds keys down from simulation time `from` for a number of frames.
     static constexpr int kKeyHoldFrames = 5;
     void HoldKeys(std::vector<unsigned char> keys, double from, int frames = kKeyHoldFrames);
+    // The keys held or still to be held, with the frames each has left; and
+    // the real time (s) of each key's last accepted press. A saved flight
+    // keeps both, so that it resumes as it would have gone on.
+    struct HeldKeys {
+        std::vector<unsigned char> keys;
+        double from;  // s, simulation time
+        int frames;
+    };
+    const std::vector<HeldKeys>& HeldKeyList() const { return heldKeys_; }
+    const std::unordered_map<unsigned char, double>& KeyAcceptances() const { return lastAccepted_; }
+    void SetKeyAcceptance(unsigned char key, double realTime) { lastAccepted_[key] = realTime; }
 
     // The vessel that gets the keyboard: the one named, while it exists and
     // has a module instance, else the first vessel that has one.
@@ -151,6 +163,7 @@ public:
     double SimTime() const { return simTime_; }
     double RealTime() const { return realTime_; }
     void SetSimTime(double t) { simTime_ = t; }
+    void SetRealTime(double t) { realTime_ = t; }
     double TimeAcceleration() const { return timeAcceleration_; }
     void SetTimeAcceleration(double factor) { timeAcceleration_ = factor; }
     HostOptions& Options() { return options_; }
@@ -240,11 +253,6 @@ private:
     double timeAcceleration_;
     std::array<char, 256> debugText_{};
     std::array<char, 256> keyState_{};
-    struct HeldKeys {
-        std::vector<unsigned char> keys;
-        double from;
-        int frames;
-    };
     std::vector<HeldKeys> heldKeys_;
     std::unordered_map<unsigned char, double> lastAccepted_;  // real time of a key's last acceptance
 };

@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "flight_log.h"
 #include "fly_options.h"
 #include "host.h"
+#include "physics.h"
 #include "program_folder.h"
 #include "report.h"
 #include "scenario_file.h"
@@ -21,7 +23,7 @@ bool AllLanded(const standin::Host& host) {
 
 // Frames until --frames or --until says stop, or by default until every
 // vessel has landed or the time limit has passed. Returns the frames run.
-std::int64_t Fly(standin::Host& host, const FlyOptions& options) {
+std::int64_t Fly(standin::Host& host, const FlyOptions& options, standin::FlightLog& log) {
     const double start = host.SimTime();
     std::int64_t frames = 0;
     while (true) {
@@ -29,6 +31,7 @@ std::int64_t Fly(standin::Host& host, const FlyOptions& options) {
         if (options.until && host.SimTime() >= *options.until) break;
         if (!options.frames && !options.until && (AllLanded(host) || host.SimTime() - start >= kTimeLimit)) break;
         host.RunFrame();
+        log.AfterFrame();
         ++frames;
     }
     return frames;
@@ -41,6 +44,7 @@ int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
     hostOptions.trace = !options.trace.empty();
     hostOptions.traceAero = options.traceAero;
     standin::Host host(hostOptions);
+    standin::FlightLog log(host, standin::FlightPhysics::Attach(host));
 
     const std::string scenario = options.scenario.empty() ? BundledScenario() : options.scenario;
     std::string error;
@@ -52,8 +56,11 @@ int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
     for (const KeyPress& press : options.presses) host.HoldKeys(press.keys, press.time);
 
     const double start = host.SimTime();
-    const std::int64_t frames = Fly(host, options);
+    log.Start();
+    const std::int64_t frames = Fly(host, options, log);
+    log.PrintTimeline(out);
     PrintReport(host, scenario, frames, start, out);
+    log.PrintSummary(out);
 
     int status = host.Faults().empty() ? kExitOk : kExitFaults;
     // Outputs only now, each whole or not at all.

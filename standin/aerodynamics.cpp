@@ -1,0 +1,73 @@
+#include "aerodynamics.h"
+
+#include <cmath>
+
+#include "attitude.h"
+
+namespace standin {
+
+double AngleOfAttack(AIRFOIL_ORIENTATION orientation, const VECTOR3& flow) {
+    return orientation == LIFT_HORIZONTAL ? std::atan2(-flow.x, flow.z) : std::atan2(-flow.y, flow.z);
+}
+
+namespace {
+
+// Unit lift direction of an airfoil in `u` (unit flow); zero when the flow
+// has no part in the airfoil's plane.
+VECTOR3 LiftDirection(AIRFOIL_ORIENTATION orientation, const VECTOR3& u) {
+    return orientation == LIFT_HORIZONTAL ? Unit(VECTOR3{u.z, 0.0, -u.x}) : Unit(VECTOR3{0.0, u.z, -u.y});
+}
+
+void Coefficients(Host& host, HostVessel& vessel, const Airfoil& airfoil, double alpha, double mach,
+                  double reynolds, bool trace, double& cl, double& cm, double& cd) {
+    Trace& calls = host.CallTrace();
+    if (!(trace && calls.enabled && host.Options().traceAero)) {
+        airfoil.function(alpha, mach, reynolds, &cl, &cm, &cd);
+        return;
+    }
+    const std::size_t entry = calls.Begin(
+        host.SimTime(), &vessel.name, "AirfoilCoeff",
+        JsonArray()
+            .AddRaw(host.FunctionJson(reinterpret_cast<const void*>(airfoil.function)))
+            .Add(alpha)
+            .Add(mach)
+            .Add(reynolds)
+            .Str());
+    airfoil.function(alpha, mach, reynolds, &cl, &cm, &cd);
+    calls[entry].out = JsonArray().Add(cl).Add(cm).Add(cd).Str();
+}
+
+}  // namespace
+
+AeroForces AerodynamicForces(Host& host, HostVessel& vessel, const VECTOR3& flow, const Air& air,
+                             bool trace) {
+    AeroForces forces;
+    const double speed = Length(flow);
+    if (!(speed > 0.0)) return forces;
+    const VECTOR3 u = (1.0 / speed) * flow;
+    const double q = 0.5 * air.density * speed * speed;
+    const VesselDefinition& d = vessel.definition;
+
+    const double cwZ = u.z < 0.0 ? d.cw.zNegative : d.cw.zPositive;
+    const double bodyArea = std::fabs(u.x) * d.crossSections.x * d.cw.x +
+                            std::fabs(u.y) * d.crossSections.y * d.cw.y + std::fabs(u.z) * d.crossSections.z * cwZ;
+    forces.body = (-q * bodyArea) * u;
+    forces.dragArea = bodyArea;
+
+    if (d.airfoils.empty()) return forces;
+    const double mach = speed / air.speedOfSound;
+    for (const Airfoil& airfoil : d.airfoils) {
+        const double alpha = AngleOfAttack(airfoil.orientation, flow);
+        const double reynolds = air.density * speed * airfoil.chord / air.viscosity;
+        double cl = 0.0, cm = 0.0, cd = 0.0;
+        // The host's drag functions trace their calls as made by this vessel.
+        Host::RunningScope running(host, &vessel);
+        Coefficients(host, vessel, airfoil, alpha, mach, reynolds, trace, cl, cm, cd);
+        const double qs = q * airfoil.area;
+        forces.airfoil = forces.airfoil + (qs * cl) * LiftDirection(airfoil.orientation, u) - (qs * cd) * u;
+        forces.dragArea += airfoil.area * std::fabs(cd);
+    }
+    return forces;
+}
+
+}  // namespace standin
