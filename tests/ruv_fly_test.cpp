@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fly.h"
@@ -71,6 +72,21 @@ void PrintTo(const BadRun& bad, std::ostream* os) {
     for (const std::string& arg : bad.args) *os << arg << " ";
 }
 
+// A test name from a case's text: its letters and digits, the rest as '_',
+// and the case's index, which keeps names unique.
+std::string CaseName(std::string_view text, std::size_t index) {
+    std::string name;
+    for (const char c : text) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word) {
+            name += c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name + (name.empty() || name.back() == '_' ? "" : "_") + std::to_string(index);
+}
+
 class RuvFlyRefuses : public RuvFly, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(RuvFlyRefuses, WithOneLineAndStatusTwoBeforeAnyFrameAndTouchesNoOutput) {
@@ -121,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"--trace", "{dir}/kept.scn", "--save", "{dir}/kept.scn"}, "--save: the same file as --trace"},
         // the scenario file
         BadRun{{"{dir}/missing.scn"}, "missing.scn: cannot open"}, BadRun{{"{dir}"}, "is a directory"},
-        BadRun{{"{dir}/bad.scn"}, "bad.scn:3: POS expects three finite numbers"}));
+        BadRun{{"{dir}/bad.scn"}, "bad.scn:3: POS expects three finite numbers"}),
+    [](const ::testing::TestParamInfo<BadRun>& row) {
+        std::string args;
+        for (const std::string& arg : row.param.args) args += arg + " ";
+        return CaseName(args, row.index);
+    });
 
 // ---------------------------------------------------------------------------
 // Runs.

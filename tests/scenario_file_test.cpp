@@ -129,6 +129,21 @@ struct BadScenario {
 
 void PrintTo(const BadScenario& bad, std::ostream* os) { *os << bad.message; }
 
+// A test name from a case's text: its letters and digits, the rest as '_',
+// and the case's index, which keeps names unique.
+std::string CaseName(std::string_view text, std::size_t index) {
+    std::string name;
+    for (const char c : text) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word) {
+            name += c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name + (name.empty() || name.back() == '_' ? "" : "_") + std::to_string(index);
+}
+
 class BadScenarioFile : public ::testing::TestWithParam<BadScenario> {};
 
 TEST_P(BadScenarioFile, IsRefusedWithFileLineAndFaultAndLeavesNoVessel) {
@@ -199,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "3: not a state line: CONFIGURATION_VELM 1"},
         // a fault in the second vessel takes back the first, already made
         BadScenario{"BEGIN_SHIPS\nRUV:RUV\nEND\nRUV 2:RUV\n  POS x 0 0\nEND\nEND_SHIPS\n",
-                    "5: POS expects three finite numbers"}));
+                    "5: POS expects three finite numbers"}),
+    [](const ::testing::TestParamInfo<BadScenario>& row) { return CaseName(row.param.message, row.index); });
 
 TEST(ScenarioFileOnDisk, UnreadablePathsAreRefusedWithThePath) {
     namespace fs = std::filesystem;
@@ -383,6 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
         // capsule: the attitude-control tank; stage 1 reads the pressure (held below the parachute's)
         ConfigurationCase{1, 30.0, 0.1 + 0.2, "  PRESSURE 1000\n", "GetAtmPressure"},
         // landing: the landing-rocket tank; stage 2 asks the altitude (held above the landing aids)
-        ConfigurationCase{2, 17.0, 16.999999999999996, "  ALT 5000\n", "GetAltitude"}));
+        ConfigurationCase{2, 17.0, 16.999999999999996, "  ALT 5000\n", "GetAltitude"}),
+    [](const ::testing::TestParamInfo<ConfigurationCase>& row) {
+        return "Configuration" + std::to_string(row.param.configuration);
+    });
 
 }  // namespace
