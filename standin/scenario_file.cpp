@@ -11,6 +11,7 @@
 
 #include "atomic_file.h"
 #include "host.h"
+#include "key_names.h"
 #include "text_fields.h"
 #include "vessel_classes.h"
 #include "vessel_state.h"
@@ -145,6 +146,8 @@ private:
         }
         TextFields fields(content);
         const std::string key(fields.Word());
+        if (key == "PRESS") return Press(fields);
+        if (key == "ACCEPTED") return Accepted(fields);
         if (const auto first = keyLines_.find(key); first != keyLines_.end()) {
             return Fail(line_, key + " given twice (first at line " + std::to_string(first->second) + ")");
         }
@@ -163,9 +166,49 @@ private:
             if (name.empty()) return Fail(line_, "FOCUS expects the name of a vessel");
             scenario_.focus = std::string(name);
             scenario_.focusLine = line_;
+        } else if (key == "REALTIME") {
+            if (!fields.Number(number) || !fields.AtEnd() || number < 0.0) {
+                return Fail(line_, "REALTIME expects one finite number of seconds, 0 or more");
+            }
+            scenario_.realTime = number;
         } else {
             return Fail(line_, "not an environment line: '" + std::string(content) + "'");
         }
+        return true;
+    }
+
+    // PRESS KEYS T [FRAMES]
+    bool Press(TextFields& fields) {
+        constexpr const char* kForm = "PRESS expects KEYS T [FRAMES], such as PRESS J 40 or PRESS shift+J 40 5";
+        std::string fault;
+        const std::optional<std::vector<unsigned char>> keys = ParseKeys(fields.Word(), fault);
+        if (!keys) return Fail(line_, std::string(kForm) + ": " + fault);
+        ScriptedPress press{*keys, 0.0, Host::kKeyHoldFrames};
+        if (!fields.Number(press.time) || press.time < 0.0) {
+            return Fail(line_, std::string(kForm) + ": the time must be a number of seconds, 0 or more");
+        }
+        if (!fields.AtEnd()) {
+            double frames;
+            if (!fields.Number(frames) || !(frames >= 1.0 && frames <= 1e6) || frames != std::floor(frames)) {
+                return Fail(line_, std::string(kForm) + ": FRAMES must be a whole number from 1 to 1000000");
+            }
+            press.frames = static_cast<int>(frames);
+        }
+        if (!fields.AtEnd()) return Fail(line_, std::string(kForm) + ": too many fields");
+        scenario_.presses.push_back(std::move(press));
+        return true;
+    }
+
+    // ACCEPTED KEY T
+    bool Accepted(TextFields& fields) {
+        constexpr const char* kForm = "ACCEPTED expects a key name and a real time of 0 s or more, such as ACCEPTED J 40.02";
+        const std::optional<unsigned char> key = ScanCode(fields.Word());
+        double time;
+        if (!key || !fields.Number(time) || time < 0.0 || !fields.AtEnd()) return Fail(line_, kForm);
+        for (const auto& [other, at] : scenario_.accepted) {
+            if (other == *key) return Fail(line_, "ACCEPTED given twice for key " + std::string(KeyName(*key)));
+        }
+        scenario_.accepted.emplace_back(*key, time);
         return true;
     }
 
@@ -315,7 +358,12 @@ bool LoadScenario(Host& host, std::string_view text, const std::string& path, st
         error = path + ": " + e.what();
     }
     host.scenarioErrors.clear();
-    if (created) return true;
+    if (created) {
+        for (const ScriptedPress& press : scenario.presses) host.HoldKeys(press.keys, press.time, press.frames);
+        if (scenario.realTime) host.SetRealTime(*scenario.realTime);
+        for (const auto& [key, time] : scenario.accepted) host.SetKeyAcceptance(key, time);
+        return true;
+    }
 
     // Take back every vessel this load made, those its modules made included.
     std::vector<std::string> made;
@@ -364,6 +412,23 @@ bool SaveScenarioText(Host& host, std::string& text, std::string& error) {
     text += std::string(kIndent) + "WARP " + JsonNumber(host.TimeAcceleration()) + "\n";
     if (const HostVessel* focus = host.FindVessel(host.FocusName()); focus && focus->instance) {
         text += std::string(kIndent) + "FOCUS " + focus->name + "\n";
+    }
+    // Key presses still to come or still held, and the clock that decides
+    // whether the host accepts the next one.
+    for (const Host::HeldKeys& held : host.HeldKeyList()) {
+        if (held.frames <= 0) continue;
+        for (const unsigned char key : held.keys) {
+            if (KeyName(key).empty()) return fail("a held key (scan code " + std::to_string(key) + ") has no name");
+        }
+        text += std::string(kIndent) + "PRESS " + KeysText(held.keys) + " " + JsonNumber(held.from) + " " +
+                std::to_string(held.frames) + "\n";
+    }
+    if (!host.KeyAcceptances().empty()) {
+        text += std::string(kIndent) + "REALTIME " + JsonNumber(host.RealTime()) + "\n";
+        std::map<unsigned char, double> accepted(host.KeyAcceptances().begin(), host.KeyAcceptances().end());
+        for (const auto& [key, time] : accepted) {
+            text += std::string(kIndent) + "ACCEPTED " + KeysText({key}) + " " + JsonNumber(time) + "\n";
+        }
     }
     text += std::string(kEndEnvironment) + "\n" + std::string(kBeginShips) + "\n";
 

@@ -5,6 +5,10 @@
 //     TIME 0
 //     WARP 1
 //     FOCUS RUV
+//     PRESS J 40              ; keys held down from t = 40 s (for the host's
+//                             ; usual 5 frames, or as many as a third field says)
+//     REALTIME 40.1           ; the real-time clock (s) and each key's last
+//     ACCEPTED J 40.02        ; accepted press, as a saved flight left them
 //   END_ENVIRONMENT
 //   BEGIN_SHIPS
 //   RUV:RUV
@@ -34,11 +38,20 @@ struct ScenarioBlock {
     std::vector<int> lineNumbers;
 };
 
+struct ScriptedPress {
+    std::vector<unsigned char> keys;  // scan codes
+    double time;                      // s, simulation time
+    int frames;
+};
+
 struct Scenario {
     std::optional<double> time;  // s
     std::optional<double> warp;  // time acceleration
     std::optional<std::string> focus;
     int focusLine = 0;
+    std::vector<ScriptedPress> presses;
+    std::optional<double> realTime;  // s
+    std::vector<std::pair<unsigned char, double>> accepted;  // key, real time (s)
     std::vector<ScenarioBlock> vessels;
 };
 

@@ -87,7 +87,7 @@ bool ReadIndexed(TextFields& fields, std::vector<std::pair<int, double>>& list) 
 }
 
 // The host's state lines: the key and what its values must be.
-enum class StateKey { Status, Position, Velocity, AngleOfAttack, Altitude, Airspeed, Pressure, TankMasses, GroupLevels };
+enum class StateKey { Status, Attitude, Position, Velocity, AngleOfAttack, Altitude, Airspeed, Pressure, TankMasses, GroupLevels };
 struct StateLineForm {
     std::string_view key;
     StateKey which;
@@ -95,6 +95,7 @@ struct StateLineForm {
 };
 constexpr StateLineForm kStateLines[] = {
     {"STATUS", StateKey::Status, "Flying or Landed"},
+    {"ATTITUDE", StateKey::Attitude, "HeatShieldFirst or TailFirst"},
     {"POS", StateKey::Position, "three finite numbers (m)"},
     {"VEL", StateKey::Velocity, "three finite numbers (m/s)"},
     {"AOA", StateKey::AngleOfAttack, "one finite number (degrees)"},
@@ -112,9 +113,18 @@ bool ReadStatus(TextFields& fields, bool& landed) {
     return true;
 }
 
+// Which end of the vessel leads along its airspeed (attitude.h).
+bool ReadAttitude(TextFields& fields, bool& tailFirst) {
+    const std::string_view word = fields.Word();
+    if (!fields.AtEnd() || (word != "HeatShieldFirst" && word != "TailFirst")) return false;
+    tailFirst = word == "TailFirst";
+    return true;
+}
+
 bool ReadState(StateKey which, TextFields& fields, HostVessel& vessel) {
     switch (which) {
         case StateKey::Status: return ReadStatus(fields, vessel.state.landed);
+        case StateKey::Attitude: return ReadAttitude(fields, vessel.state.tailFirst);
         case StateKey::Position:
             if (!ReadVector(fields, vessel.state.position)) return false;
             vessel.savedPosition = vessel.state.position;
@@ -208,6 +218,7 @@ void WriteStateLines(Host& host, const HostVessel& vessel, std::vector<std::stri
     lines.push_back(vector("POS", vessel.state.position));
     lines.push_back(vector("VEL", vessel.state.velocity));
     if (vessel.angleOfAttackOffset != 0.0) lines.push_back("AOA " + JsonNumber(vessel.angleOfAttackOffset));
+    if (vessel.state.tailFirst) lines.push_back("ATTITUDE TailFirst");
     const EnvironmentOverride& e = vessel.environment;
     if (e.altitude) lines.push_back("ALT " + JsonNumber(*e.altitude));
     if (e.airspeed) lines.push_back("AIRSPEED " + JsonNumber(*e.airspeed));
