@@ -1,0 +1,64 @@
+// The bundled flight, whole: the return scenario (which presses J itself)
+// loaded on a new host with the flight physics attached, and frames run as
+// ruv-fly runs them, until every vessel has landed or the time limit has
+// passed. Reported as simulated seconds per wall second, with the trace off
+// and on (every call across the module boundary recorded, as ruv-fly --trace
+// does).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "fly.h"
+#include "host.h"
+#include "physics.h"
+#include "scenario_file.h"
+
+namespace {
+
+bool AllLanded(const standin::Host& host) {
+    for (const auto& vessel : host.Vessels()) {
+        if (!vessel->state.landed) return false;
+    }
+    return true;
+}
+
+void BundledFlight(benchmark::State& state) {
+    const bool trace = state.range(0) != 0;
+    const std::string scenario = ruv_fly::BundledScenario();
+    double simulated = 0.0;  // s
+    double frames = 0.0;
+    double entries = 0.0;  // of the trace
+    bool landed = true;
+
+    for (auto _ : state) {
+        standin::Host host(standin::HostOptions{.trace = trace});
+        standin::FlightPhysics::Attach(host);
+        std::string error;
+        if (!standin::LoadScenarioFile(host, scenario, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const double start = host.SimTime();
+        while (!AllLanded(host) && host.SimTime() - start < ruv_fly::kTimeLimit) {
+            host.RunFrame();
+            ++frames;
+        }
+        simulated += host.SimTime() - start;
+        landed = landed && AllLanded(host);
+        entries += static_cast<double>(host.CallTrace().Entries().size());
+        if (!host.Faults().empty()) {
+            state.SkipWithError(("the host recorded a fault: " + host.Faults().front().what).c_str());
+            break;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["sim_s"] = iterations > 0 ? simulated / iterations : 0.0;
+    state.counters["frames"] = iterations > 0 ? frames / iterations : 0.0;
+    state.counters["landed"] = landed ? 1.0 : 0.0;
+    state.counters["trace_entries"] = iterations > 0 ? entries / iterations : 0.0;
+}
+
+BENCHMARK(BundledFlight)->ArgName("trace")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
