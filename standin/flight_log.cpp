@@ -181,6 +181,14 @@ std::string FlightLog::Describe(const HostVessel& vessel) const {
     return text;
 }
 
+void FlightLog::NoteAirfoils(const HostVessel& vessel) {
+    for (const Airfoil& airfoil : vessel.definition.airfoils) {
+        bool known = false;
+        for (const RegisteredAirfoil& seen : airfoils_) known = known || seen.function == airfoil.function;
+        if (!known) airfoils_.push_back({airfoil.function, airfoil.orientation, vessel.name});
+    }
+}
+
 FlightLog::Watch& FlightLog::WatchOf(HostVessel& vessel) {
     for (auto& watch : watches_) {
         if (watch->vessel == &vessel) return *watch;
@@ -200,6 +208,7 @@ FlightLog::Watch& FlightLog::WatchOf(HostVessel& vessel) {
         watch->tankMasses.push_back(tank ? tank->mass : 0.0);
     }
     watch->touchedDown = vessel.touchdown.has_value();
+    NoteAirfoils(vessel);
     watches_.push_back(std::move(watch));
     return *watches_.back();
 }
@@ -227,6 +236,7 @@ void FlightLog::Start() {
                 Format("%.1f", Altitude(vessel) / 1000.0) + " km, " + Format("%.1f", speed) + " m/s, path angle " +
                 Format("%.2f", pathAngle) + " deg, angle-of-attack offset " + Number(vessel.angleOfAttackOffset) +
                 " deg, time acceleration " + Number(host_.TimeAcceleration()) + "; " + watch.definition);
+        Sample(watch);
     }
 }
 
@@ -240,6 +250,7 @@ void FlightLog::Check(Watch& watch) {
         const bool chuteBefore = watch.definition.find(kParachuteMesh) != std::string::npos;
         watch.signature = signature;
         watch.definition = Describe(vessel);
+        NoteAirfoils(vessel);
         Add(FlightEvent::Kind::Configuration, vessel,
             "configuration at " + Format("%.0f", AtmosphericPressure(vessel)) + " Pa, altitude " +
                 Format("%.1f", Altitude(vessel)) + " m: " + watch.definition);
@@ -295,6 +306,11 @@ void FlightLog::Check(Watch& watch) {
         events_.push_back(std::move(event));
     }
 
+    Sample(watch);
+}
+
+void FlightLog::Sample(Watch& watch) {
+    HostVessel& vessel = *watch.vessel;
     if (vessel.state.landed && !recordSamples) return;
     const Forces f = ForcesNow(host_, vessel, scratch_);
     const double sensed = vessel.state.landed ? 0.0 : f.SensedAcceleration();
@@ -333,7 +349,21 @@ std::string FlightLog::EventLine(const FlightEvent& event) {
 
 void FlightLog::PrintTimeline(std::ostream& out) const {
     out << "timeline (simulation time, vessel, event)\n";
-    for (const FlightEvent& event : events_) out << EventLine(event) << "\n";
+    // A debug text that changes frame after frame shows as its first, its
+    // last, and how many came between.
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        std::size_t run = i;
+        while (run + 1 < events_.size() && events_[i].kind == FlightEvent::Kind::DebugText &&
+               events_[run + 1].kind == FlightEvent::Kind::DebugText) {
+            ++run;
+        }
+        out << EventLine(events_[i]) << "\n";
+        if (run - i >= 3) {
+            out << "              ... " << run - i - 1 << " more debug texts, a frame apart ...\n";
+            i = run;
+            out << EventLine(events_[i]) << "\n";
+        }
+    }
 }
 
 void FlightLog::PrintSummary(std::ostream& out) const {

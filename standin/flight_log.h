@@ -53,6 +53,13 @@ struct FlightSample {
     double sensedAcceleration;          // m/s², all but gravity
 };
 
+// An airfoil coefficient function that a vessel registered during the flight.
+struct RegisteredAirfoil {
+    AirfoilCoeffFunc function;
+    AIRFOIL_ORIENTATION orientation;
+    std::string vessel;
+};
+
 class FlightLog {
 public:
     // Watches the host through its key, vessel and time-acceleration hooks
@@ -73,6 +80,7 @@ public:
     const std::vector<FlightEvent>& Events() const { return events_; }
     const std::vector<FlightSample>& Samples() const { return samples_; }
     const std::vector<std::string>& VesselNames() const { return names_; }
+    const std::vector<RegisteredAirfoil>& Airfoils() const { return airfoils_; }
 
     void PrintTimeline(std::ostream& out) const;
     void PrintSummary(std::ostream& out) const;
@@ -107,8 +115,10 @@ private:
     void Add(FlightEvent::Kind kind, const HostVessel& vessel, std::string text, double value = 0.0,
              double time = -1.0);
     void Check(Watch& watch);
+    void Sample(Watch& watch);
     Signature SignatureOf(const HostVessel& vessel) const;
     std::string Describe(const HostVessel& vessel) const;
+    void NoteAirfoils(const HostVessel& vessel);
 
     Host& host_;
     std::shared_ptr<const FlightPhysics> physics_;
@@ -119,6 +129,7 @@ private:
     std::vector<FlightEvent> events_;
     std::vector<FlightSample> samples_;
     std::vector<std::string> names_;
+    std::vector<RegisteredAirfoil> airfoils_;
     std::array<char, 256> debugText_{};
     VECTOR3 origin_{};  // the first vessel's place at the start, for the downrange distance
     double startTime_ = 0.0;

@@ -151,7 +151,8 @@ TEST_F(RuvFly, FliesTheBundledScenarioWithoutArguments) {
     const Result result = Run({"--frames", "1"});
     ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
-    EXPECT_NE(result.out.find("return.scn: 1 frames from t = 0 s to t = 0.02 s"), std::string::npos) << result.out;
+    // The bundled flight runs at time acceleration 10.
+    EXPECT_NE(result.out.find("return.scn: 1 frames from t = 0 s to t = 0.2 s"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("vessel RUV: class RUV, module ruv_velm"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("0 holds 18300 of 18300 kg (default)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("host faults: none"), std::string::npos) << result.out;
@@ -166,10 +167,10 @@ TEST_F(RuvFly, StopsAtFramesUntilOrTheTimeLimit) {
         const char* report;
     };
     const Case cases[] = {
-        {{"--dt", "0.25", "--frames", "3"}, "3 frames from t = 0 s to t = 0.75 s"},
-        {{"--dt", "0.25", "--until", "1"}, "4 frames from t = 0 s to t = 1 s"},
+        {{"--dt", "0.25", "--warp", "1", "--frames", "3"}, "3 frames from t = 0 s to t = 0.75 s"},
+        {{"--dt", "0.25", "--warp", "1", "--until", "1"}, "4 frames from t = 0 s to t = 1 s"},
         {{"--dt", "0.25", "--warp", "4", "--until", "3"}, "3 frames from t = 0 s to t = 3 s, time acceleration 4"},
-        {{"--dt", "0.25", "--until", "1", "--frames", "2"}, "2 frames"},  // whichever comes first
+        {{"--dt", "0.25", "--warp", "1", "--until", "1", "--frames", "2"}, "2 frames"},  // whichever comes first
         {{"{dir}/orbit.scn", "--dt", "100"}, "40 frames from t = 0 s to t = 4000 s"},  // the time limit
         {{"{dir}/landed.scn"}, "0 frames"},                               // every vessel has landed
     };
@@ -188,7 +189,7 @@ TEST_F(RuvFly, PressedKeysReachTheModule) {
     const Case cases[] = {{"J@0.04", 1}, {"j@0.04", 1}, {"alt+J@0.04", 1}, {"shift+J@0.04", 0}, {"ctrl+J@0.04", 0},
                           {"J@1", 0}};  // later than the run
     for (const Case& c : cases) {
-        const Result result = Run({"--press", c.press, "--frames", "5", "--save", "{dir}/out.scn"});
+        const Result result = Run({"--press", c.press, "--warp", "1", "--frames", "5", "--save", "{dir}/out.scn"});
         ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
         const std::string saved = ReadFile(Path("out.scn"));
         EXPECT_NE(saved.find("CONFIGURATION_VELM " + std::to_string(c.configuration) + "\n"), std::string::npos)
@@ -198,8 +199,8 @@ TEST_F(RuvFly, PressedKeysReachTheModule) {
 }
 
 TEST_F(RuvFly, WritesTheTraceAndTheSaveAtTheEnd) {
-    const Result result = Run({"--flight-model", "0", "--frames", "2", "--trace", "{dir}/run.jsonl", "--save",
-                               "{dir}/run.scn"});
+    const Result result = Run({"--flight-model", "0", "--warp", "1", "--frames", "2", "--trace", "{dir}/run.jsonl",
+                               "--save", "{dir}/run.scn"});
     ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
     const std::string trace = ReadFile(Path("run.jsonl"));
     EXPECT_EQ(trace.rfind("{\"seq\":1,\"t\":0,\"vessel\":\"RUV\",\"call\":\"ovcInit\",\"args\":[\"vessel:1\",0],", 0),

@@ -1,8 +1,10 @@
 #include "fly.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "flight_log.h"
+#include "flight_outputs.h"
 #include "fly_options.h"
 #include "host.h"
 #include "physics.h"
@@ -37,6 +39,31 @@ std::int64_t Fly(standin::Host& host, const FlyOptions& options, standin::Flight
     return frames;
 }
 
+// The polars' picture beside the flight's: NAME-polar.EXT.
+std::string PolarPicture(const std::string& plot) {
+    const std::filesystem::path path(plot);
+    return (path.parent_path() / (path.stem().string() + "-polar" + path.extension().string())).string();
+}
+
+// The time series, its picture and the polars; false when one could not be written.
+bool WriteOutputs(standin::Host& host, const standin::FlightLog& log, const FlyOptions& options, std::ostream& err) {
+    bool written = true;
+    std::string error;
+    const auto check = [&](bool ok, const char* option) {
+        if (!ok) err << "ruv-fly: " << option << ": " << error << "\n";
+        written = written && ok;
+    };
+    if (!options.csv.empty()) check(standin::WriteFlightCsv(log, options.csv, error), "--csv");
+    if (!options.plot.empty()) check(standin::WriteFlightPlot(log, options.plot, error), "--plot");
+    if (!options.polar.empty()) {
+        check(standin::WritePolarCsv(host, log.Airfoils(), options.polar, error), "--polar");
+        if (!options.plot.empty()) {
+            check(standin::WritePolarPlot(host, log.Airfoils(), PolarPicture(options.plot), error), "--plot");
+        }
+    }
+    return written;
+}
+
 int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
     standin::HostOptions hostOptions;
     hostOptions.flightModel = options.flightModel;
@@ -56,6 +83,7 @@ int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
     for (const KeyPress& press : options.presses) host.HoldKeys(press.keys, press.time);
 
     const double start = host.SimTime();
+    log.recordSamples = !options.csv.empty() || !options.plot.empty();
     log.Start();
     const std::int64_t frames = Fly(host, options, log);
     log.PrintTimeline(out);
@@ -72,6 +100,7 @@ int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
         err << "ruv-fly: --save: " << error << "\n";
         status = kExitFaults;
     }
+    if (!WriteOutputs(host, log, options, err)) status = kExitFaults;
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "flight_outputs.h"
 #include "text_fields.h"
 
 namespace ruv_fly {
@@ -88,6 +89,15 @@ ParseOutcome ParseFlyOptions(int argc, const char* const argv[], FlyOptions& opt
         ->needs(traceOption);
     CLI::Option* saveOption =
         app.add_option("--save", options.save, "write the scenario as it stands at the end")->type_name("FILE");
+    CLI::Option* csvOption =
+        app.add_option("--csv", options.csv, "write the time series, a row per vessel per frame")->type_name("FILE");
+    CLI::Option* plotOption =
+        app.add_option("--plot", options.plot,
+                       "draw altitude, airspeed and dynamic pressure with gnuplot (.svg or .png); with --polar "
+                       "also the polars, into FILE's name with -polar before the extension")
+            ->type_name("FILE");
+    CLI::Option* polarOption =
+        app.add_option("--polar", options.polar, "tabulate the airfoil coefficient functions as CSV")->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -130,6 +140,24 @@ ParseOutcome ParseFlyOptions(int argc, const char* const argv[], FlyOptions& opt
     if (saveOption->count() > 0) {
         if (!(fault = CheckOutput(options.save)).empty()) return fail(saveOption, fault);
         if (options.save == options.trace) return fail(saveOption, "the same file as --trace");
+    }
+    std::vector<std::pair<CLI::Option*, const std::string*>> outputs = {
+        {traceOption, &options.trace}, {saveOption, &options.save}, {csvOption, &options.csv},
+        {plotOption, &options.plot}, {polarOption, &options.polar}};
+    for (std::size_t i = 2; i < outputs.size(); ++i) {
+        if (outputs[i].first->count() == 0) continue;
+        if (!(fault = CheckOutput(*outputs[i].second)).empty()) return fail(outputs[i].first, fault);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[j].first->count() > 0 && *outputs[j].second == *outputs[i].second) {
+                return fail(outputs[i].first, "the same file as " + outputs[j].first->get_name());
+            }
+        }
+    }
+    if (plotOption->count() > 0) {
+        if (standin::PlotFormat(options.plot).empty()) {
+            return fail(plotOption, "'" + options.plot + "' must end in .svg or .png");
+        }
+        if (!standin::GnuplotAvailable(fault)) return fail(plotOption, fault);
     }
     return ParseOutcome::Run;
 }

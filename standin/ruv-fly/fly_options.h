@@ -21,6 +21,9 @@ struct FlyOptions {
     std::string trace;  // empty: no trace
     bool traceAero = false;
     std::string save;  // empty: no save
+    std::string csv;    // empty: no time series
+    std::string plot;   // empty: no picture; .svg or .png
+    std::string polar;  // empty: no polars
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -1,0 +1,45 @@
+// The flight's outputs beside its timeline: the time series as CSV, a
+// picture of it drawn by gnuplot, and the polars of the airfoil coefficient
+// functions that the vessels registered. Every file is written whole or not
+// at all; each writer returns false with a one-line `error`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flight_log.h"
+
+namespace standin {
+
+// A row per vessel per frame (the log's samples, taken at the end of each
+// frame, and at the start): time, vessel, altitude, downrange, airspeed,
+// vertical speed, Mach number, dynamic pressure, atmospheric pressure, mass,
+// thrust and time acceleration, numbers in shortest round-trip form.
+std::string FlightCsv(const FlightLog& log);
+bool WriteFlightCsv(const FlightLog& log, const std::string& path, std::string& error);
+
+// "svg" or "png" by the file's extension (any letter case); empty for others.
+std::string PlotFormat(const std::string& path);
+// Whether gnuplot runs on this machine; false with `error` saying why.
+bool GnuplotAvailable(std::string& error);
+
+// Altitude, airspeed and dynamic pressure against time, with the events
+// marked: the whole flight, and the first vessel's last 200 m.
+bool WriteFlightPlot(const FlightLog& log, const std::string& path, std::string& error);
+
+// The angles and Mach numbers at which the polars are tabulated.
+std::vector<double> PolarAngles();  // degrees, -180 to 180 by 1
+std::vector<double> PolarMachNumbers();
+constexpr double kPolarReynoldsNumber = 1e6;
+
+// Every airfoil coefficient function over PolarAngles() at each of
+// PolarMachNumbers(), as CSV: function, vessel, orientation, Mach, angle of
+// attack (degrees), lift, moment and drag coefficients. The calls are not traced.
+std::string PolarCsv(Host& host, const std::vector<RegisteredAirfoil>& airfoils);
+bool WritePolarCsv(Host& host, const std::vector<RegisteredAirfoil>& airfoils, const std::string& path,
+                   std::string& error);
+// Lift and drag coefficients against angle of attack, a line per Mach number.
+bool WritePolarPlot(Host& host, const std::vector<RegisteredAirfoil>& airfoils, const std::string& path,
+                    std::string& error);
+
+}  // namespace standin
