@@ -56,6 +56,10 @@ std::string CheckOutput(const std::string& path) {
     if (fs::is_directory(path, ec)) return Quoted(path) + " is a folder";
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) return "no folder " + Quoted(folder.string()) + " for " + Quoted(path);
+    // The same test as the writer's at the end of the run, made before it.
+    if (fs::exists(path, ec) && (fs::status(path, ec).permissions() & fs::perms::owner_write) == fs::perms::none) {
+        return Quoted(path) + " is read-only";
+    }
     return {};
 }
 
