@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ protected:
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("ruv_fly_test_") + test->test_suite_name() + "_" + test->name();
         std::replace(name.begin(), name.end(), '/', '_');
+        // And one of its own per run: two runs of the suite at once (two
+        // builds, or two people on one machine) must not share a folder.
+        name += "_" + std::to_string(std::random_device{}());
         folder_ = fs::temp_directory_path() / name;
         fs::remove_all(folder_);
         fs::create_directories(folder_);
