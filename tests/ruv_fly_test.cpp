@@ -70,6 +70,8 @@ protected:
 struct BadRun {
     std::vector<std::string> args;
     const char* names;  // expected in the error line
+    const char* file = nullptr;  // a scenario file the case writes into the test's folder first
+    std::string text = {};       // its bytes
 };
 
 void PrintTo(const BadRun& bad, std::ostream* os) {
@@ -104,14 +106,22 @@ TEST_P(RuvFlyRefuses, WithOneLineAndStatusTwoBeforeAnyFrameAndTouchesNoOutput) {
     WriteFile(Path("kept.scn"), "kept scenario");
     WriteFile(Path("kept.jsonl"), "kept trace");
     WriteFile(Path("bad.scn"), "BEGIN_SHIPS\nRUV:RUV\n  POS 1 2 x\nEND\nEND_SHIPS\n");
+    if (bad.file) WriteFile(Path(bad.file), bad.text);
+    WriteFile(Path("readonly.out"), "kept read-only");
+    fs::permissions(Path("readonly.out"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
 
     const Result result = Run(bad.args);
+    EXPECT_EQ(ReadFile(Path("readonly.out")), "kept read-only");
+    fs::permissions(Path("readonly.out"), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(result.status, ruv_fly::kExitUsage);
     EXPECT_TRUE(result.out.empty()) << result.out;
     ASSERT_FALSE(result.err.empty());
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(result.err.back(), '\n');
-    EXPECT_NE(result.err.find(bad.names), std::string::npos) << result.err;
+    std::string names = bad.names;
+    if (const auto at = names.find("{dir}"); at != std::string::npos) names.replace(at, 5, folder_.string());
+    EXPECT_NE(result.err.find(names), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(Path("kept.scn")), "kept scenario");
     EXPECT_EQ(ReadFile(Path("kept.jsonl")), "kept trace");
     EXPECT_FALSE(fs::exists(Path("kept.scn.tmp")));
@@ -141,7 +151,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"--trace", "{dir}/kept.scn", "--save", "{dir}/kept.scn"}, "--save: the same file as --trace"},
         // the scenario file
         BadRun{{"{dir}/missing.scn"}, "missing.scn: cannot open"}, BadRun{{"{dir}"}, "is a directory"},
-        BadRun{{"{dir}/bad.scn"}, "bad.scn:3: POS expects three finite numbers"}),
+        BadRun{{"{dir}/bad.scn"}, "bad.scn:3: POS expects three finite numbers"},
+        BadRun{{"{dir}/empty.scn"}, "empty.scn:1: the scenario is empty", "empty.scn", ""},
+        BadRun{{"{dir}/blank.scn"}, "blank.scn:1: the scenario is empty", "blank.scn", "\n  ; only a comment\n\n"},
+        BadRun{{"{dir}/garbage.scn"}, "garbage.scn:1: not a text file", "garbage.scn",
+               std::string("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe\n", 12)},
+        BadRun{{"{dir}/latin1.scn"}, "latin1.scn:2: not a text file", "latin1.scn", "BEGIN_SHIPS\nR\xfcV:RUV\n"},
+        BadRun{{"{dir}/open.scn"}, "open.scn:2: the block of vessel 'RUV' has no END", "open.scn",
+               "BEGIN_SHIPS\nRUV:RUV\n  STATUS Flying\nEND_SHIPS\n"},
+        BadRun{{"{dir}/cut.scn"}, "cut.scn:2: the block of vessel 'RUV' has no END", "cut.scn",
+               "BEGIN_SHIPS\nRUV:RUV\n  STATUS Flying\n"},
+        BadRun{{"{dir}/class.scn"}, "class.scn:2: unknown vessel class 'Shuttle'", "class.scn",
+               "BEGIN_SHIPS\nRUV:Shuttle\nEND\nEND_SHIPS\n"},
+        BadRun{{"{dir}/twice.scn"}, "twice.scn:4: vessel name 'RUV' already used at line 2", "twice.scn",
+               "BEGIN_SHIPS\nRUV:RUV\nEND\nRUV:RUV\nEND\nEND_SHIPS\n"},
+        BadRun{{"{dir}/word.scn"}, "word.scn:3: ALT expects one finite number", "word.scn",
+               "BEGIN_SHIPS\nRUV:RUV\n  ALT ten\nEND\nEND_SHIPS\n"},
+        BadRun{{"{dir}/huge.scn"}, "huge.scn:3: ALT expects one finite number", "huge.scn",
+               "BEGIN_SHIPS\nRUV:RUV\n  ALT 1e999\nEND\nEND_SHIPS\n"},
+        BadRun{{"{dir}/time.scn"}, "time.scn:2: TIME expects one finite number", "time.scn",
+               "BEGIN_ENVIRONMENT\n  TIME -1e400\nEND_ENVIRONMENT\nBEGIN_SHIPS\nRUV:RUV\nEND\nEND_SHIPS\n"},
+        BadRun{{"{dir}/index.scn"}, "index.scn:3: PRPMASS expects INDEX:KG pairs", "index.scn",
+               "BEGIN_SHIPS\nRUV:RUV\n  PRPMASS 99999999999:5\nEND\nEND_SHIPS\n"},
+        BadRun{{"{dir}/full.scn"}, "full.scn:3: PRPMASS: tank 0 holds 0 to 18300 kg", "full.scn",
+               "BEGIN_SHIPS\nRUV:RUV\n  PRPMASS 0:1e6\nEND\nEND_SHIPS\n"},
+        // more numbers and outputs
+        BadRun{{"--dt", "nan"}, "--dt"}, BadRun{{"--warp", "-2"}, "--warp"}, BadRun{{"--warp", "nan"}, "--warp"},
+        BadRun{{"--frames", "99999999999999999999"}, "--frames"},
+        BadRun{{"--trace", "{dir}/no/such.jsonl"}, "--trace: no folder"},
+        BadRun{{"--save", "{dir}/readonly.out"}, "--save: '{dir}/readonly.out' is read-only"},
+        BadRun{{"--trace", "{dir}/readonly.out"}, "--trace: '{dir}/readonly.out' is read-only"}),
     [](const ::testing::TestParamInfo<BadRun>& row) {
         std::string args;
         for (const std::string& arg : row.param.args) args += arg + " ";
