@@ -373,7 +373,9 @@ void FlightLog::PrintSummary(std::ostream& out) const {
         out << "  " << vessel.name << ": ";
         if (vessel.touchdown) {
             out << "touched down at t = " << Format("%.3f", vessel.touchdown->time) << " s, "
-                << Format("%.3f", vessel.touchdown->verticalSpeed) << " m/s vertical";
+                << Format("%.3f", vessel.touchdown->verticalSpeed) << " m/s vertical (exactly "
+                << JsonNumber(vessel.touchdown->time) << " s, " << JsonNumber(vessel.touchdown->verticalSpeed)
+                << " m/s)";
         } else {
             out << "still flying at " << Format("%.1f", Altitude(vessel)) << " m";
         }

@@ -237,10 +237,16 @@ void FlightPhysics::AdvanceVessel(Host& host, HostVessel& vessel, double step) {
             double gLo = contact(s), gHi = contact(next);
             int side = 0;
             Kinematic at = next;
+            used = hi;
             for (int i = 0; i < 100 && hi - lo > 1e-12 * h; ++i) {
                 const double mid = (lo * gHi - hi * gLo) / (gHi - gLo);
                 const Kinematic k = Rk4(host, vessel, p, s, a1, mid, state.tailFirst);
                 const double g = contact(k);
+                if (std::fabs(g) < 1e-9 || g <= 0.0) {
+                    at = k;
+                    used = mid;
+                }
+                if (std::fabs(g) < 1e-9) break;
                 if (g > 0.0) {
                     lo = mid;
                     gLo = g;
@@ -249,14 +255,11 @@ void FlightPhysics::AdvanceVessel(Host& host, HostVessel& vessel, double step) {
                 } else {
                     hi = mid;
                     gHi = g;
-                    at = k;
                     if (side == -1) gLo *= 0.5;
                     side = -1;
                 }
-                if (std::fabs(g) < 1e-9) break;
             }
             next = at;
-            used = hi;
             landed = true;
         }
 
@@ -264,6 +267,7 @@ void FlightPhysics::AdvanceVessel(Host& host, HostVessel& vessel, double step) {
             const bool empties = burnsOut && !landed && drain.tank->mass / drain.flow <= burnLeft;
             drain.tank->mass = empties ? 0.0 : std::max(0.0, drain.tank->mass - drain.flow * used);
         }
+        p.mass -= p.flow * used;
         ++substeps_;
         if (landed) {
             land(next, frameStart + t + used);
