@@ -210,6 +210,12 @@ bool WriteFlightPlot(const FlightLog& log, const std::string& path, std::string&
     for (const FlightEvent& event : log.Events()) {
         if (event.kind == FlightEvent::Kind::Touchdown) end = std::max(end, event.time);
     }
+    if (!(end > start)) end = start + 1.0;
+    std::string lowTitle = "the last 200 m of " + names[0];
+    if (!(lowFrom < end)) {
+        lowFrom = start;
+        lowTitle = names[0] + ", which stayed above 200 m";
+    }
 
     const auto plots = [&](const char* column, const char* scale, bool firstOnly) {
         std::string line = "plot ";
@@ -220,8 +226,8 @@ bool WriteFlightPlot(const FlightLog& log, const std::string& path, std::string&
         }
         return line + "\n";
     };
-    script += "set multiplot layout 3,2 title " + Quoted("ruv-fly: the flight (left) and the last 200 m of " +
-                                                         names[0] + " (right)") + "\n";
+    script += "set multiplot layout 3,2 title " + Quoted("ruv-fly: the flight (left) and " + lowTitle + " (right)") +
+              "\n";
     const std::string whole = "set xrange [" + Cell(start) + ":" + Cell(end) + "]\n" + Marks(log, start, end);
     const std::string low = "set xrange [" + Cell(lowFrom) + ":" + Cell(end) + "]\n" + Marks(log, lowFrom, end);
     script += whole + "set ylabel 'altitude (km)'\n" + plots("2", "/1000.0", false);

@@ -17,3 +17,8 @@ ruv_add_gtest(bundled_flight_test
   SOURCES ${_ruv_flight_tests}/bundled_flight_test.cpp
   LIBS ruv_fly_lib
   DEPENDS ruv_velm)
+
+ruv_add_gtest(flight_outputs_test
+  SOURCES ${_ruv_flight_tests}/flight_outputs_test.cpp
+  LIBS ruv_fly_lib
+  DEPENDS ruv_velm)

@@ -1,0 +1,222 @@
+// ruv-fly's flight outputs, run in the test's own process: the time series,
+// the polars and the pictures, and the refusal of bad output options and
+// bad scripted-key lines in a scenario.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flight_outputs.h"
+#include "fly.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream stream(text);
+    while (std::getline(stream, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+class FlightOutputs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("flight_outputs_") + test->name() + "_" + std::to_string(std::random_device{}());
+        for (char& c : name) c = (c == '/' ? '_' : c);
+        folder_ = fs::temp_directory_path() / name;
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+    // "{dir}" in an argument stands for the test's folder.
+    Result Run(std::vector<std::string> args) const {
+        std::vector<const char*> argv{"ruv-fly"};
+        for (std::string& arg : args) {
+            for (std::size_t at; (at = arg.find("{dir}")) != std::string::npos;) arg.replace(at, 5, folder_.string());
+            argv.push_back(arg.c_str());
+        }
+        std::ostringstream out, err;
+        const int status = ruv_fly::RunFly(static_cast<int>(argv.size()), argv.data(), out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FlightOutputs, TheTimeSeriesHasARowPerVesselPerFrameInRoundTripNumbers) {
+    // 40 s at time acceleration 10: 200 frames; the service module from the
+    // jettison frame at 30.2 s on.
+    const Result result = Run({"--until", "40", "--csv", "{dir}/flight.csv"});
+    ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+    const std::vector<std::string> lines = Split(ReadFile(Path("flight.csv")), '\n');
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              "time_s,vessel,altitude_m,downrange_m,airspeed_m_s,vertical_speed_m_s,mach,dynamic_pressure_pa,"
+              "pressure_pa,mass_kg,thrust_n,time_acceleration");
+    std::map<std::string, int> rows;
+    std::map<std::string, double> last;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = Split(lines[i], ',');
+        ASSERT_EQ(cells.size(), 12u) << lines[i];
+        ++rows[cells[1]];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c == 1) continue;
+            double value = 0.0;
+            const auto [end, error] = std::from_chars(cells[c].data(), cells[c].data() + cells[c].size(), value);
+            ASSERT_TRUE(error == std::errc() && end == cells[c].data() + cells[c].size()) << cells[c];
+            char shortest[32];
+            const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+            EXPECT_EQ(std::string(shortest, written.ptr), cells[c]);
+        }
+        const double time = std::stod(cells[0]);
+        if (last.count(cells[1])) {
+            EXPECT_GT(time, last[cells[1]]) << lines[i];
+        }
+        last[cells[1]] = time;
+    }
+    EXPECT_EQ(rows["RUV"], 201);
+    EXPECT_EQ(rows["RUV Service Module"], 50);
+}
+
+TEST_F(FlightOutputs, ThePolarsTabulateEveryRegisteredFunction) {
+    struct Case {
+        const char* until;  // s
+        std::size_t functions;
+    };
+    // Before the jettison the vessel has no airfoils; the capsule registers two.
+    for (const Case c : {Case{"10", 0}, Case{"40", 2}}) {
+        const Result result = Run({"--until", c.until, "--polar", "{dir}/polar.csv"});
+        ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+        const std::vector<std::string> lines = Split(ReadFile(Path("polar.csv")), '\n');
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "function,vessel,orientation,mach,alpha_deg,cl,cm,cd");
+        const std::size_t perFunction = standin::PolarAngles().size() * standin::PolarMachNumbers().size();
+        EXPECT_EQ(lines.size() - 1, c.functions * perFunction) << c.until;
+        std::map<std::string, int> orientations;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> cells = Split(lines[i], ',');
+            ASSERT_EQ(cells.size(), 8u);
+            ++orientations[cells[2]];
+            const double alpha = std::stod(cells[4]);
+            EXPECT_TRUE(alpha >= -180.0 && alpha <= 180.0) << lines[i];
+        }
+        if (c.functions == 2) {
+            EXPECT_EQ(orientations["vertical"], static_cast<int>(perFunction));
+            EXPECT_EQ(orientations["horizontal"], static_cast<int>(perFunction));
+        }
+    }
+}
+
+TEST_F(FlightOutputs, ThePicturesAreDrawnByGnuplotAsSvgOrPng) {
+    std::string why;
+    if (!standin::GnuplotAvailable(why)) {
+        // Without gnuplot --plot is refused before the flight.
+        const Result result = Run({"--until", "1", "--plot", "{dir}/flight.svg"});
+        EXPECT_EQ(result.status, ruv_fly::kExitUsage);
+        EXPECT_NE(result.err.find("--plot: gnuplot"), std::string::npos) << result.err;
+        GTEST_SKIP() << why;
+    }
+    struct Case {
+        const char* name;
+        const char* magic;  // how the file begins
+    };
+    for (const Case c : {Case{"flight.svg", "<?xml"}, Case{"flight.PNG", "\x89PNG"}}) {
+        const Result result = Run({"--until", "40", "--plot", "{dir}/" + std::string(c.name), "--polar",
+                                   "{dir}/polar.csv"});
+        ASSERT_EQ(result.status, ruv_fly::kExitOk) << result.err;
+        const std::string stem = fs::path(c.name).stem().string(), extension = fs::path(c.name).extension().string();
+        for (const std::string& picture : {std::string(c.name), stem + "-polar" + extension}) {
+            EXPECT_EQ(ReadFile(Path(picture)).rfind(c.magic, 0), 0u) << picture;
+        }
+    }
+    // Nothing but the outputs stays behind.
+    for (const std::string& name : Files()) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+}
+
+struct BadRun {
+    std::vector<std::string> args;
+    const char* names;            // expected in the error line
+    const char* scenario = "";  // lines of a scenario's environment, when the case needs one
+};
+
+class FlightOutputsRefuse : public FlightOutputs, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(FlightOutputsRefuse, WithOneLineAndStatusTwoAndWritesNothing) {
+    BadRun bad = GetParam();
+    if (*bad.scenario) {
+        std::ofstream(Path("keys.scn"), std::ios::binary)
+            << "BEGIN_ENVIRONMENT\n  TIME 0\n" << bad.scenario << "\nEND_ENVIRONMENT\nBEGIN_SHIPS\nRUV:RUV\n"
+            << "  POS 6491000 0 0\n  VEL 0 7600 0\nEND\nEND_SHIPS\n";
+        bad.args.insert(bad.args.begin(), "{dir}/keys.scn");
+    }
+    const std::vector<std::string> before = Files();
+    const Result result = Run(bad.args);
+    EXPECT_EQ(result.status, ruv_fly::kExitUsage) << result.out;
+    EXPECT_NE(result.err.find(bad.names), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.out.find("frames from"), std::string::npos) << result.out;
+    EXPECT_EQ(Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, FlightOutputsRefuse,
+    ::testing::Values(
+        // output options
+        BadRun{{"--plot", "{dir}/flight.txt"}, "--plot: '"}, BadRun{{"--plot", "{dir}"}, "--plot: "},
+        BadRun{{"--csv", "{dir}/no/such.csv"}, "--csv: no folder"},
+        BadRun{{"--polar", "{dir}/no/such.csv"}, "--polar: no folder"},
+        BadRun{{"--csv", "{dir}/a.csv", "--polar", "{dir}/a.csv"}, "--polar: the same file as --csv"},
+        BadRun{{"--save", "{dir}/a.scn", "--csv", "{dir}/a.scn"}, "--csv: the same file as --save"},
+        // scripted keys in the scenario's environment
+        BadRun{{}, "keys.scn:3: PRESS expects KEYS T [FRAMES]", "  PRESS hyper 30"},
+        BadRun{{}, "keys.scn:3: PRESS expects", "  PRESS J -1"},
+        BadRun{{}, "keys.scn:3: PRESS expects", "  PRESS J 30 0"},
+        BadRun{{}, "keys.scn:3: PRESS expects", "  PRESS J 30 2.5"},
+        BadRun{{}, "keys.scn:3: PRESS expects", "  PRESS J 30 5 6"},
+        BadRun{{}, "keys.scn:3: PRESS expects", "  PRESS"},
+        BadRun{{}, "keys.scn:3: ACCEPTED expects", "  ACCEPTED J soon"},
+        BadRun{{}, "keys.scn:4: ACCEPTED given twice", "  ACCEPTED J 1\n  ACCEPTED j 2"},
+        BadRun{{}, "keys.scn:3: REALTIME expects", "  REALTIME -1"}),
+    [](const ::testing::TestParamInfo<BadRun>& row) { return "Case" + std::to_string(row.index); });
+
+TEST_F(FlightOutputs, ABadAttitudeLineIsRefusedWithItsLine) {
+    std::ofstream(Path("attitude.scn"), std::ios::binary)
+        << "BEGIN_SHIPS\nRUV:RUV\n  POS 6491000 0 0\n  ATTITUDE Sideways\nEND\nEND_SHIPS\n";
+    const Result result = Run({"{dir}/attitude.scn"});
+    EXPECT_EQ(result.status, ruv_fly::kExitUsage);
+    EXPECT_NE(result.err.find("attitude.scn:4: ATTITUDE expects HeatShieldFirst or TailFirst"), std::string::npos)
+        << result.err;
+}
+
+}  // namespace
