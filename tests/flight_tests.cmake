@@ -22,3 +22,20 @@ ruv_add_gtest(flight_outputs_test
   SOURCES ${_ruv_flight_tests}/flight_outputs_test.cpp
   LIBS ruv_fly_lib
   DEPENDS ruv_velm)
+
+# Native builds only: the Windows build's ruv-fly.exe under wine beside this
+# build's ruv-fly. Skipped while there is no Windows build (scripts/test runs
+# it again once it has built one).
+if(NOT CMAKE_CROSSCOMPILING)
+  set(RUV_WIN32_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/win32
+      CACHE PATH "The Windows build whose ruv-fly.exe the parity test runs under wine")
+  ruv_add_gtest(windows_parity_test
+    SOURCES ${_ruv_flight_tests}/windows_parity_test.cpp
+    DEPENDS ruv-fly ruv_velm
+    PROPERTIES LABELS parity TIMEOUT 300)
+  target_compile_definitions(windows_parity_test PRIVATE
+    RUV_WIN32_BUILD_DIR="${RUV_WIN32_BUILD_DIR}"
+    RUV_LINUX_RUV_FLY="$<TARGET_FILE:ruv-fly>"
+    RUV_LINUX_MODULE="$<TARGET_FILE:ruv_velm>"
+    RUV_WINE_RUN="${PROJECT_SOURCE_DIR}/scripts/wine-run")
+endif()

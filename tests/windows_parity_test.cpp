@@ -1,0 +1,191 @@
+// The bundled flight flown by the Windows build under wine (ruv-fly.exe with
+// the Windows ruv_velm.dll) beside the Linux build's: the configuration calls
+// of the two traces identical to the byte, the timelines' events at the same
+// times, and the touchdowns and the whole time series equal to 1e-9 relative.
+// Skipped where the Windows build or wine is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows writes its standard output in text mode
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The calls by which a module defines its vessel: they carry the module's
+// constants only, so both builds must write them alike.
+const std::set<std::string> kConfigurationCalls = {
+    "SetSize", "SetCOG_elev", "SetEmptyMass", "SetPMI", "SetCrossSections", "SetCW", "SetRotDrag",
+    "SetPitchMomentScale", "SetBankMomentScale", "SetLiftCoeffFunc", "ShiftCentreOfMass", "SetTouchdownPoints",
+    "EnableTransponder", "ClearMeshes", "AddMesh", "CreatePropellantResource", "SetDefaultPropellantResource",
+    "DelPropellantResource", "ClearPropellantResources", "ClearThrusterDefinitions", "CreateThruster",
+    "CreateThrusterGroup", "SetThrusterGroupLevel", "AddExhaust", "AddExhaustStream", "ClearExhaustRefs",
+    "CreateAirfoil", "ClearAirfoilDefinitions", "oapiLoadMeshGlobal"};
+
+std::vector<std::string> ConfigurationLines(const std::string& trace) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(trace)) {
+        const std::size_t at = line.find("\"call\":\"");
+        if (at == std::string::npos) continue;
+        const std::size_t from = at + 8;
+        if (kConfigurationCalls.count(line.substr(from, line.find('"', from) - from))) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({std::fabs(a), std::fabs(b), 1.0}); }
+
+// The numbers of a line, in order: every field that reads as one.
+std::vector<double> Numbers(const std::string& line) {
+    std::vector<double> numbers;
+    std::string field;
+    std::istringstream stream(line);
+    while (std::getline(stream, field, ',')) {
+        char* end = nullptr;
+        const double value = std::strtod(field.c_str(), &end);
+        if (!field.empty() && end == field.c_str() + field.size()) numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// "  NAME: touched down at ... (exactly T s, V m/s)" as (T, V).
+std::vector<std::pair<double, double>> Touchdowns(const std::string& out) {
+    std::vector<std::pair<double, double>> touchdowns;
+    for (const std::string& line : Lines(out)) {
+        const std::size_t at = line.find("(exactly ");
+        if (at == std::string::npos) continue;
+        const char* text = line.c_str() + at + 9;
+        char* end = nullptr;
+        const double time = std::strtod(text, &end);
+        const double speed = std::strtod(end + 3, nullptr);  // after " s,"
+        touchdowns.emplace_back(time, speed);
+    }
+    return touchdowns;
+}
+
+// The timeline's event lines (between its heading and the report).
+std::vector<std::string> Timeline(const std::string& out) {
+    std::vector<std::string> events;
+    bool in = false;
+    for (const std::string& line : Lines(out)) {
+        if (line.rfind("timeline", 0) == 0) {
+            in = true;
+            continue;
+        }
+        if (in && line.rfind("ruv-fly: ", 0) == 0) break;
+        if (in) events.push_back(line);
+    }
+    return events;
+}
+
+class WindowsParity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("windows_parity_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs a command in the test's folder; its output goes to `out`.
+    int Run(const std::string& command, const std::string& out) const {
+        return std::system(("cd \"" + folder_.string() + "\" && " + command + " >" + out + " 2>" + out + ".err").c_str());
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(WindowsParity, TheWindowsBuildFliesTheBundledFlightAsTheLinuxBuild) {
+    const fs::path exe = RUV_WIN32_BUILD_DIR "/ruv-fly.exe";
+    if (!fs::exists(exe) || !fs::exists(RUV_WIN32_BUILD_DIR "/ruv_velm.dll")) {
+        GTEST_SKIP() << "no Windows build in " << RUV_WIN32_BUILD_DIR;
+    }
+    // A Windows build from before this one's flies older code.
+    if (fs::last_write_time(RUV_WIN32_BUILD_DIR "/ruv_velm.dll") < fs::last_write_time(RUV_LINUX_MODULE)) {
+        GTEST_SKIP() << "the Windows build in " << RUV_WIN32_BUILD_DIR
+                     << " is older than this one; build it again (scripts/test does, then runs this test)";
+    }
+    if (std::system("command -v wine >/dev/null 2>&1 || test -x /usr/lib/wine/wine") != 0) {
+        GTEST_SKIP() << "wine is not installed";
+    }
+    const std::string outputs = " --trace trace.jsonl --csv flight.csv";
+    ASSERT_EQ(Run("\"" RUV_LINUX_RUV_FLY "\"" + outputs, "linux.out"), 0) << ReadFile(folder_ / "linux.out.err");
+    fs::create_directories(folder_ / "win");
+    ASSERT_EQ(Run("cd win && \"" RUV_WINE_RUN "\" --prefix=\"" RUV_WIN32_BUILD_DIR "/.wine\" \"" + exe.string() + "\"" +
+                      outputs,
+                  "../windows.out"),
+              0)
+        << ReadFile(folder_ / "windows.out.err");
+
+    const std::string linux = ReadFile(folder_ / "linux.out"), windows = ReadFile(folder_ / "windows.out");
+
+    // The configuration calls, to the byte.
+    const std::vector<std::string> a = ConfigurationLines(ReadFile(folder_ / "trace.jsonl"));
+    const std::vector<std::string> b = ConfigurationLines(ReadFile(folder_ / "win" / "trace.jsonl"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        ASSERT_EQ(a[i], b[i]) << "configuration call " << i;
+    }
+
+    // The timelines: the same events, at times equal to 1e-9 relative.
+    const std::vector<std::string> ea = Timeline(linux), eb = Timeline(windows);
+    ASSERT_GT(ea.size(), 5u);
+    ASSERT_EQ(ea.size(), eb.size()) << windows;
+    const auto after = [](const std::string& line) {
+        const std::size_t at = line.find(" s  ");
+        return at == std::string::npos ? line : line.substr(at);
+    };
+    for (std::size_t i = 0; i < ea.size(); ++i) {
+        EXPECT_TRUE(Close(std::strtod(ea[i].c_str(), nullptr), std::strtod(eb[i].c_str(), nullptr)))
+            << ea[i] << "\n" << eb[i];
+        EXPECT_EQ(after(ea[i]), after(eb[i]));
+    }
+
+    // The touchdowns, and every number of the time series.
+    const auto ta = Touchdowns(linux), tb = Touchdowns(windows);
+    ASSERT_EQ(ta.size(), 2u);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (std::size_t i = 0; i < ta.size(); ++i) {
+        EXPECT_TRUE(Close(ta[i].first, tb[i].first)) << ta[i].first << " " << tb[i].first;
+        EXPECT_TRUE(Close(ta[i].second, tb[i].second)) << ta[i].second << " " << tb[i].second;
+    }
+    const std::vector<std::string> ca = Lines(ReadFile(folder_ / "flight.csv"));
+    const std::vector<std::string> cb = Lines(ReadFile(folder_ / "win" / "flight.csv"));
+    ASSERT_EQ(ca.size(), cb.size());
+    std::size_t identical = 0;
+    for (std::size_t i = 0; i < ca.size(); ++i) {
+        identical += ca[i] == cb[i];
+        const std::vector<double> na = Numbers(ca[i]), nb = Numbers(cb[i]);
+        ASSERT_EQ(na.size(), nb.size()) << ca[i];
+        for (std::size_t k = 0; k < na.size(); ++k) {
+            ASSERT_TRUE(Close(na[k], nb[k])) << "row " << i << ":\n" << ca[i] << "\n" << cb[i];
+        }
+    }
+    std::cout << identical << " of " << ca.size() << " time-series rows identical to the byte\n";
+    RecordProperty("identical_rows", std::to_string(identical) + " of " + std::to_string(ca.size()));
+}
+
+}  // namespace
