@@ -173,8 +173,11 @@ std::string FlightLog::Describe(const HostVessel& vessel) const {
     std::string text = "size " + Number(d.size) + " m, empty mass " + Number(d.emptyMass) + " kg";
     text += ", " + std::to_string(d.tanks.size()) + (d.tanks.size() == 1 ? " tank" : " tanks");
     if (!d.tanks.empty()) text += " of " + Number(TankCapacity(host_, d)) + " kg";
-    text += ", " + std::to_string(d.thrusters.size()) + " thrusters in " + std::to_string(d.groups.size()) +
-            " groups, " + std::to_string(d.airfoils.size()) + " airfoils";
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    text += ", " + count(d.thrusters.size(), "thruster", "thrusters") + " in " + count(d.groups.size(), "group", "groups") +
+            ", " + count(d.airfoils.size(), "airfoil", "airfoils");
     text += ", cross-sections " + Vector(d.crossSections) + " m2, cw " + Number(d.cw.zPositive) + "/" +
             Number(d.cw.zNegative) + "/" + Number(d.cw.x) + "/" + Number(d.cw.y);
     text += ", meshes " + MeshList(host_, d);
@@ -280,7 +283,7 @@ void FlightLog::Check(Watch& watch) {
         }
         Add(FlightEvent::Kind::Thrust, vessel,
             std::string(GroupTypeName(group->type)) + " thruster group (" + std::to_string(group->members.size()) +
-                " thrusters, " + Number(thrust / 1000.0) + " kN) level " + Number(watch.groupLevels[i]) + " -> " +
+                (group->members.size() == 1 ? " thruster, " : " thrusters, ") + Number(thrust / 1000.0) + " kN) level " + Number(watch.groupLevels[i]) + " -> " +
                 Number(level) + " at altitude " + Format("%.2f", Altitude(vessel)) + " m",
             level);
         watch.groupLevels[i] = level;
