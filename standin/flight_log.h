@@ -63,7 +63,8 @@ struct RegisteredAirfoil {
 class FlightLog {
 public:
     // Watches the host through its key, vessel and time-acceleration hooks
-    // (calling any hook set before); `physics` gives the sub-step peaks.
+    // (calling any hook set before); `physics` gives the sub-step peaks. The
+    // host's vessels must outlive the log: it keeps pointers to them.
     explicit FlightLog(Host& host, std::shared_ptr<const FlightPhysics> physics = nullptr);
     ~FlightLog();
     FlightLog(const FlightLog&) = delete;

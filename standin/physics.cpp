@@ -170,7 +170,7 @@ std::shared_ptr<FlightPhysics> FlightPhysics::Attach(Host& host, PhysicsOptions 
 }
 
 const FlightPhysics::Peak* FlightPhysics::PeakOf(const HostVessel& vessel) const {
-    const auto found = peaks_.find(&vessel);
+    const auto found = peaks_.find(vessel.handle);
     return found == peaks_.end() ? nullptr : &found->second;
 }
 
@@ -187,7 +187,7 @@ void FlightPhysics::AdvanceVessel(Host& host, HostVessel& vessel, double step) {
     FlightState& state = vessel.state;
     Propulsion& p = propulsion_;
     p.Gather(host, vessel);
-    Peak& peak = peaks_[&vessel];
+    Peak& peak = peaks_[vessel.handle];
     const double frameStart = host.SimTime();
     const double scale = options_.substepScale;
 

@@ -103,7 +103,7 @@ private:
 
     PhysicsOptions options_;
     Propulsion propulsion_;  // scratch, reused from vessel to vessel
-    std::unordered_map<const HostVessel*, Peak> peaks_;
+    std::unordered_map<OBJHANDLE, Peak> peaks_;  // by handle: handles are never reused
     std::size_t substeps_ = 0;
 };
 
