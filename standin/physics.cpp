@@ -68,9 +68,11 @@ Forces Evaluate(Host& host, HostVessel& vessel, const Propulsion& p, const Kinem
     return f;
 }
 
-VECTOR3 AccelerationOf(const Forces& f) {
-    const VECTOR3 gravity = (1.0 / f.mass) * f.gravity;
-    return f.mass > 0.0 ? gravity + (1.0 / f.mass) * (f.drag + f.airfoil + f.thrust) : VECTOR3{};
+// Gravity pulls a massless body too; the other forces move only mass.
+VECTOR3 AccelerationOf(const Forces& f, const VECTOR3& position) {
+    const double r = Length(position);
+    const VECTOR3 gravity = (-kEarthGM / (r * r * r)) * position;
+    return f.mass > 0.0 ? gravity + (1.0 / f.mass) * (f.drag + f.airfoil + f.thrust) : gravity;
 }
 
 // One RK4 step of length h from `s`, whose acceleration `a1` is known. The
@@ -80,7 +82,7 @@ Kinematic Rk4(Host& host, HostVessel& vessel, const Propulsion& p, const Kinemat
     const auto accel = [&](const Kinematic& k, double tau) {
         const bool turned = Dot(k.velocity, s.velocity) < 0.0;
         const Forces f = Evaluate(host, vessel, p, k, tau, reversed != turned, true);
-        return f.mass > 0.0 ? AccelerationOf(f) : VECTOR3{};
+        return AccelerationOf(f, k.position);
     };
     const Kinematic s2{s.position + (0.5 * h) * s.velocity, s.velocity + (0.5 * h) * a1};
     const VECTOR3 a2 = accel(s2, 0.5 * h);
@@ -219,7 +221,7 @@ void FlightPhysics::AdvanceVessel(Host& host, HostVessel& vessel, double step) {
         const bool burnsOut = burnLeft <= h;
         if (burnsOut) h = burnLeft;
 
-        const VECTOR3 a1 = f.mass > 0.0 ? AccelerationOf(f) : VECTOR3{};
+        const VECTOR3 a1 = AccelerationOf(f, s.position);
         Kinematic next = Rk4(host, vessel, p, s, a1, h, state.tailFirst);
         const auto reversedAt = [&](const Kinematic& k) {
             return state.tailFirst != (Dot(k.velocity, s.velocity) < 0.0);
