@@ -79,6 +79,11 @@ struct HostVessel {
     }
 };
 
+// The highest time acceleration the host runs at, as the simulator it stands
+// in for: beyond it one frame would be more simulated time than the flight
+// physics can step through.
+constexpr double kMaxTimeAcceleration = 1e5;
+
 struct HostOptions {
     int flightModel = 1;
     double dt = 0.02;  // s of a frame at time acceleration 1

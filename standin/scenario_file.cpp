@@ -157,8 +157,8 @@ private:
             if (!fields.Number(number) || !fields.AtEnd()) return Fail(line_, "TIME expects one finite number (s)");
             scenario_.time = number;
         } else if (key == "WARP") {
-            if (!fields.Number(number) || !fields.AtEnd() || !(number > 0.0)) {
-                return Fail(line_, "WARP expects one positive finite number");
+            if (!fields.Number(number) || !fields.AtEnd() || !(number > 0.0) || number > kMaxTimeAcceleration) {
+                return Fail(line_, "WARP expects one positive finite number, at most 100000");
             }
             scenario_.warp = number;
         } else if (key == "FOCUS") {
