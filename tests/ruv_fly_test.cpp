@@ -177,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                "BEGIN_SHIPS\nRUV:RUV\n  PRPMASS 0:1e6\nEND\nEND_SHIPS\n"},
         // more numbers and outputs
         BadRun{{"--dt", "nan"}, "--dt"}, BadRun{{"--warp", "-2"}, "--warp"}, BadRun{{"--warp", "nan"}, "--warp"},
+        // frames of more simulated time than the physics can step through
+        BadRun{{"--warp", "1e30"}, "--warp"}, BadRun{{"--warp", "100001"}, "--warp"}, BadRun{{"--dt", "101"}, "--dt"},
         BadRun{{"--frames", "99999999999999999999"}, "--frames"},
         BadRun{{"--trace", "{dir}/no/such.jsonl"}, "--trace: no folder"},
         BadRun{{"--save", "{dir}/readonly.out"}, "--save: '{dir}/readonly.out' is read-only"},

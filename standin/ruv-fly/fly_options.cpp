@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 
 #include "flight_outputs.h"
+#include "host.h"
 #include "text_fields.h"
 
 namespace ruv_fly {
@@ -31,12 +33,19 @@ std::string ReadTime(const std::string& text, double& value) {
     return {};
 }
 
-std::string ReadPositive(const std::string& text, double& value, const char* what) {
-    if (!standin::TextFields::ParseNumber(text, value) || !(value > 0.0)) {
-        return std::string("expects ") + what + ", a positive finite number, not " + Quoted(text);
+// A positive number up to `most`: a frame's simulated time, dt times the
+// time acceleration, must stay within what the physics can step through.
+std::string ReadPositive(const std::string& text, double& value, const char* what, double most) {
+    if (!standin::TextFields::ParseNumber(text, value) || !(value > 0.0) || value > most) {
+        char bound[32];
+        std::snprintf(bound, sizeof bound, "%.17g", most);
+        return std::string("expects ") + what + ", a positive finite number, at most " + bound + ", not " +
+               Quoted(text);
     }
     return {};
 }
+
+constexpr double kMaxFrameLength = 100.0;  // s at time acceleration 1
 
 // Flight models of the host: 0 easy, 1 realistic.
 std::string ReadFlightModel(const std::string& text, int& value) {
@@ -127,10 +136,13 @@ ParseOutcome ParseFlyOptions(int argc, const char* const argv[], FlyOptions& opt
         options.until.emplace();
         if (!(fault = ReadTime(until, *options.until)).empty()) return fail(untilOption, fault);
     }
-    if (dtOption->count() > 0 && !(fault = ReadPositive(dt, options.dt, "seconds")).empty()) return fail(dtOption, fault);
+    if (dtOption->count() > 0 && !(fault = ReadPositive(dt, options.dt, "seconds", kMaxFrameLength)).empty()) {
+        return fail(dtOption, fault);
+    }
     if (warpOption->count() > 0) {
         options.warp.emplace();
-        if (!(fault = ReadPositive(warp, *options.warp, "a time acceleration")).empty()) return fail(warpOption, fault);
+        fault = ReadPositive(warp, *options.warp, "a time acceleration", standin::kMaxTimeAcceleration);
+        if (!fault.empty()) return fail(warpOption, fault);
     }
     if (modelOption->count() > 0 && !(fault = ReadFlightModel(flightModel, options.flightModel)).empty()) {
         return fail(modelOption, fault);
