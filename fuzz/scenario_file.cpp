@@ -1,8 +1,8 @@
 // Whole scenario files through the host's reader. Properties: a file either
 // loads or is refused with one line "fuzz.scn:LINE: fault" whose line is in
 // the file, and a refused file leaves no vessel behind and the host's time,
-// time acceleration and focus as they were. A file that loads flies a frame
-// without a host fault, with every capsule's stage matching its
+// time acceleration and focus as they were. A file that loads flies three
+// frames with the host's physics without a host fault, with every capsule's stage matching its
 // configuration; when the host can save it, the saved text loads again and
 // saves to the same text.
 #include <algorithm>
@@ -12,11 +12,13 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "physics.h"
 #include "scenario_file.h"
 
 namespace {
 
 constexpr char kPath[] = "fuzz.scn";
+constexpr int kFrames = 3;  // flown with the host's physics
 
 // The line number of a refusal "fuzz.scn:LINE: fault", or 0 when the message
 // has another form.
@@ -74,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         fuzz::RequireNoFault(host, "host fault while loading");
         CheckCapsules(host, "after loading: stage and configuration differ");
-        host.RunFrame();
-        fuzz::RequireNoFault(host, "host fault in the first frame");
-        CheckCapsules(host, "after a frame: stage and configuration differ");
+        const auto physics = standin::FlightPhysics::Attach(host);
+        for (int frame = 0; frame < kFrames; ++frame) host.RunFrame();
+        fuzz::RequireNoFault(host, "host fault in the first frames");
+        CheckCapsules(host, "after the first frames: stage and configuration differ");
         saved = Save(host);
     }
     if (saved.empty()) return 0;  // the host refused to save values that would not read back
