@@ -7,27 +7,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "flight_outputs.h"
 #include "fly.h"
+#include "fly_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using Result = ruv_test::FlyResult;
+using ruv_test::ReadFile;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -37,40 +30,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-class FlightOutputs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("flight_outputs_") + test->name() + "_" + std::to_string(std::random_device{}());
-        for (char& c : name) c = (c == '/' ? '_' : c);
-        folder_ = fs::temp_directory_path() / name;
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-
-    // "{dir}" in an argument stands for the test's folder.
-    Result Run(std::vector<std::string> args) const {
-        std::vector<const char*> argv{"ruv-fly"};
-        for (std::string& arg : args) {
-            for (std::size_t at; (at = arg.find("{dir}")) != std::string::npos;) arg.replace(at, 5, folder_.string());
-            argv.push_back(arg.c_str());
-        }
-        std::ostringstream out, err;
-        const int status = ruv_fly::RunFly(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, out.str(), err.str()};
-    }
-
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path folder_;
-};
+class FlightOutputs : public ruv_test::FlyFolderTest {};
 
 TEST_F(FlightOutputs, TheTimeSeriesHasARowPerVesselPerFrameInRoundTripNumbers) {
     // 40 s at time acceleration 10: 200 frames; the service module from the

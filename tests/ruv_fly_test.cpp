@@ -4,64 +4,24 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fly.h"
+#include "fly_folder.h"
 #include "key_press.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using Result = ruv_test::FlyResult;
+using ruv_test::ReadFile;
+using ruv_test::WriteFile;
 
 // A folder of its own per test, with files that a run must leave alone.
-class RuvFly : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("ruv_fly_test_") + test->test_suite_name() + "_" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        // And one of its own per run: two runs of the suite at once (two
-        // builds, or two people on one machine) must not share a folder.
-        name += "_" + std::to_string(std::random_device{}());
-        folder_ = fs::temp_directory_path() / name;
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-
-    // Runs ruv-fly; "{dir}" in an argument stands for the test's folder.
-    Result Run(std::vector<std::string> args) const {
-        std::vector<const char*> argv{"ruv-fly"};
-        for (std::string& arg : args) {
-            for (std::size_t at; (at = arg.find("{dir}")) != std::string::npos;) arg.replace(at, 5, folder_.string());
-            argv.push_back(arg.c_str());
-        }
-        std::ostringstream out, err;
-        const int status = ruv_fly::RunFly(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, out.str(), err.str()};
-    }
-
-    fs::path folder_;
-};
+class RuvFly : public ruv_test::FlyFolderTest {};
 
 // ---------------------------------------------------------------------------
 // Bad input: exit status 2, one line on standard error that names the option
