@@ -60,6 +60,17 @@ protected:
         return n;
     }
 
+    // The vessel's only tank is `tank`, its default tank, full at `capacity` kg.
+    void ExpectOnlyFullTank(PROPELLANT_HANDLE tank, double capacity) {
+        ASSERT_EQ(record().tanks.size(), 1u);
+        EXPECT_EQ(record().tanks[0], tank);
+        EXPECT_EQ(record().defaultTank, tank);
+        const standin::Tank* held = host().FindTank(tank);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->maxMass, capacity);
+        EXPECT_EQ(held->mass, capacity);
+    }
+
 private:
     standin::HostVessel* vessel_ = nullptr;
     std::unique_ptr<CapsuleVessel> capsule_;

@@ -134,13 +134,7 @@ TEST_P(Capsule, HostHoldsTheCapsuleTankAndTwelveThrustersInSixPairsWithoutExhaus
 
     EXPECT_EQ(capsule().tankServiceModule, nullptr);
     EXPECT_EQ(host().FindTank(serviceModuleTank), nullptr);
-    ASSERT_EQ(record().tanks.size(), 1u);
-    EXPECT_EQ(record().tanks[0], capsule().tankRcs);
-    EXPECT_EQ(record().defaultTank, capsule().tankRcs);
-    const standin::Tank* tank = host().FindTank(capsule().tankRcs);
-    ASSERT_NE(tank, nullptr);
-    EXPECT_EQ(tank->maxMass, 30.0);
-    EXPECT_EQ(tank->mass, 30.0);
+    ExpectOnlyFullTank(capsule().tankRcs, 30.0);
 
     ASSERT_EQ(record().thrusters.size(), 12u);
     for (THRUSTER_HANDLE handle : record().thrusters) {

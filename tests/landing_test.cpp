@@ -132,13 +132,7 @@ TEST_P(Landing, HostHoldsOnlyTheFullLandingTankTheRocketItsGroupAndThreeStreams)
     EXPECT_EQ(host().FindTank(serviceModuleTank), nullptr);
     EXPECT_EQ(capsule().tankServiceModule, GetParam().afterCapsule ? nullptr : serviceModuleTank);
     EXPECT_EQ(capsule().tankRcs, nullptr);
-    ASSERT_EQ(record().tanks.size(), 1u);
-    EXPECT_EQ(record().tanks[0], capsule().tankLanding);
-    EXPECT_EQ(record().defaultTank, capsule().tankLanding);
-    const standin::Tank* tank = host().FindTank(capsule().tankLanding);
-    ASSERT_NE(tank, nullptr);
-    EXPECT_EQ(tank->maxMass, 17.0);
-    EXPECT_EQ(tank->mass, 17.0);
+    ExpectOnlyFullTank(capsule().tankLanding, 17.0);
 
     ASSERT_EQ(record().thrusters.size(), 1u);
     EXPECT_EQ(record().thrusters[0], capsule().thrusterLanding);
