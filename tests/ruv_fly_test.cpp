@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
 #include "fly.h"
 #include "fly_folder.h"
 #include "key_press.h"
@@ -38,20 +39,7 @@ void PrintTo(const BadRun& bad, std::ostream* os) {
     for (const std::string& arg : bad.args) *os << arg << " ";
 }
 
-// A test name from a case's text: its letters and digits, the rest as '_',
-// and the case's index, which keeps names unique.
-std::string CaseName(std::string_view text, std::size_t index) {
-    std::string name;
-    for (const char c : text) {
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (word) {
-            name += c;
-        } else if (!name.empty() && name.back() != '_') {
-            name += '_';
-        }
-    }
-    return name + (name.empty() || name.back() == '_' ? "" : "_") + std::to_string(index);
-}
+using ruv_test::CaseName;
 
 class RuvFlyRefuses : public RuvFly, public ::testing::WithParamInterface<BadRun> {};
 

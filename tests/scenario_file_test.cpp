@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
 #include "host.h"
 #include "scenario_file.h"
 
@@ -129,20 +130,7 @@ struct BadScenario {
 
 void PrintTo(const BadScenario& bad, std::ostream* os) { *os << bad.message; }
 
-// A test name from a case's text: its letters and digits, the rest as '_',
-// and the case's index, which keeps names unique.
-std::string CaseName(std::string_view text, std::size_t index) {
-    std::string name;
-    for (const char c : text) {
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (word) {
-            name += c;
-        } else if (!name.empty() && name.back() != '_') {
-            name += '_';
-        }
-    }
-    return name + (name.empty() || name.back() == '_' ? "" : "_") + std::to_string(index);
-}
+using ruv_test::CaseName;
 
 class BadScenarioFile : public ::testing::TestWithParam<BadScenario> {};
 
