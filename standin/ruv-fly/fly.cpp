@@ -106,7 +106,10 @@ int Run(const FlyOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-std::string BundledScenarioFolder() { return ProgramFolder() + RUV_SCENARIO_DIR "/"; }
+std::string BundledScenarioFolder() {
+    // Without the "..": messages name the file as a person would.
+    return (std::filesystem::path(ProgramFolder() + RUV_SCENARIO_DIR).lexically_normal() / "").string();
+}
 
 std::string BundledScenario() { return BundledScenarioFolder() + "return.scn"; }
 
