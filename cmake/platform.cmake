@@ -17,10 +17,9 @@ function(ruv_static_gcc_runtime target)
     # -static makes the driver pick the static archives of its own runtime,
     # winpthread included; import libraries of DLLs (Windows', and the ones
     # given by full path, like the host library's) are still linked as such.
+    # A DLL linked so must not throw: its static unwinder would not find its
+    # own tables in a process that has the shared libgcc loaded.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-    # Lets exceptions thrown and caught inside the DLL work in a process that
-    # has the shared libgcc loaded (see the file).
-    target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/mingw_static_eh.cpp)
   endif()
 endfunction()
 
