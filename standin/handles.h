@@ -66,13 +66,25 @@ public:
     // The slot a handle names, dead or alive; null for null or a value the host never gave out.
     template <typename Handle>
     Slot* Find(Handle handle) {
-        const auto index = reinterpret_cast<std::uintptr_t>(handle);
-        return index == 0 || index > slots_.size() ? nullptr : &slots_[index - 1];
+        const std::size_t index = Index(handle);
+        return index == 0 ? nullptr : &slots_[index - 1];
+    }
+    template <typename Handle>
+    const Slot* Find(Handle handle) const {
+        const std::size_t index = Index(handle);
+        return index == 0 ? nullptr : &slots_[index - 1];
     }
 
     std::uint32_t Issued(HandleKind kind) const { return serials_[static_cast<int>(kind)]; }
 
 private:
+    // The slot number of a handle, from 1; 0 for null or a value never given out.
+    template <typename Handle>
+    std::size_t Index(Handle handle) const {
+        const auto index = reinterpret_cast<std::uintptr_t>(handle);
+        return index > slots_.size() ? 0 : static_cast<std::size_t>(index);
+    }
+
     std::deque<Slot> slots_;
     std::uint32_t serials_[8] = {};
 };

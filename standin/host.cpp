@@ -338,7 +338,7 @@ const std::string* Host::TraceVessel(const HostVessel* fallback) const {
 
 std::string Host::HandleJson(const void* handle) const {
     if (!handle) return "null";
-    const Slot* slot = const_cast<HandleTable&>(handles_).Find(handle);
+    const Slot* slot = handles_.Find(handle);
     if (!slot) return "\"unknown\"";
     return "\"" + std::string(KindName(slot->kind)) + ":" + std::to_string(slot->serial) + "\"";
 }
@@ -357,31 +357,24 @@ std::string Host::FunctionJson(const void* function) {
 }
 
 namespace {
-template <typename T, typename Handle>
-const T* LiveObject(HandleTable& handles, Handle handle) {
-    const Slot* slot = handles.Find(handle);
+// The object of a live slot, const or not as the table is.
+template <typename T, typename Table, typename Handle>
+auto* LiveObject(Table& handles, Handle handle) {
+    auto* slot = handles.Find(handle);
     return slot && slot->alive ? std::get_if<T>(&slot->object) : nullptr;
 }
 }  // namespace
 
-const Tank* Host::FindTank(PROPELLANT_HANDLE tank) const {
-    return LiveObject<Tank>(const_cast<HandleTable&>(handles_), tank);
-}
-Tank* Host::MutableTank(PROPELLANT_HANDLE tank) { return const_cast<Tank*>(FindTank(tank)); }
-const Thruster* Host::FindThruster(THRUSTER_HANDLE thruster) const {
-    return LiveObject<Thruster>(const_cast<HandleTable&>(handles_), thruster);
-}
-const ThrusterGroup* Host::FindGroup(THGROUP_HANDLE group) const {
-    return LiveObject<ThrusterGroup>(const_cast<HandleTable&>(handles_), group);
-}
+const Tank* Host::FindTank(PROPELLANT_HANDLE tank) const { return LiveObject<Tank>(handles_, tank); }
+Tank* Host::MutableTank(PROPELLANT_HANDLE tank) { return LiveObject<Tank>(handles_, tank); }
+const Thruster* Host::FindThruster(THRUSTER_HANDLE thruster) const { return LiveObject<Thruster>(handles_, thruster); }
+const ThrusterGroup* Host::FindGroup(THGROUP_HANDLE group) const { return LiveObject<ThrusterGroup>(handles_, group); }
 const std::string* Host::MeshName(MESHHANDLE mesh) const {
-    const Mesh* found = LiveObject<Mesh>(const_cast<HandleTable&>(handles_), mesh);
+    const Mesh* found = LiveObject<Mesh>(handles_, mesh);
     return found ? &found->name : nullptr;
 }
 HostVessel* Host::VesselOf(OBJHANDLE handle) const {
-    HostVessel* const* found = nullptr;
-    const Slot* slot = const_cast<HandleTable&>(handles_).Find(handle);
-    if (slot && slot->alive) found = std::get_if<HostVessel*>(&slot->object);
+    HostVessel* const* found = LiveObject<HostVessel*>(handles_, handle);
     return found ? *found : nullptr;
 }
 

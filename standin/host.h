@@ -176,7 +176,7 @@ public:
 
     // Objects behind handles; null when the handle is null, unknown or gone.
     const Tank* FindTank(PROPELLANT_HANDLE tank) const;
-    Tank* MutableTank(PROPELLANT_HANDLE tank);  // for tests that drain or fill a tank
+    Tank* MutableTank(PROPELLANT_HANDLE tank);  // the physics draws on it; tests drain or fill it
     const Thruster* FindThruster(THRUSTER_HANDLE thruster) const;
     const ThrusterGroup* FindGroup(THGROUP_HANDLE group) const;
     const std::string* MeshName(MESHHANDLE mesh) const;
